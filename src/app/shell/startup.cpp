@@ -1,0 +1,124 @@
+#include "app/shell/startup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QList>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
+
+namespace kh::app {
+
+namespace {
+
+std::atomic<bool> gStarting{false};
+// Messages Qt sends while starting; shown once start-up succeeds, dropped when it fails so that
+// a failure is exactly one line.
+QList<std::tuple<QtMsgType, QString>> gHeldMessages;
+
+void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg && gStarting.load()) {
+        const QString line = QStringLiteral("error while running the Kinhaven application: ") +
+                             QString(message).replace(u'\n', u' ').trimmed();
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+        std::fflush(stderr);
+        std::_Exit(kStartupFailureStatus);
+    }
+    if (gStarting.load()) {
+        gHeldMessages.append({type, message});
+        return;
+    }
+    qInstallMessageHandler(nullptr);
+    qt_message_output(type, context, message);
+}
+
+} // namespace
+
+StartupOptions parseStartupOptions(int argc, char** argv) {
+    StartupOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(arg, "--screenshot") == 0) {
+            if (!hasValue) {
+                options.error = QStringLiteral("--screenshot needs a file name");
+                return options;
+            }
+            options.screenshotPath = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strcmp(arg, "--size") == 0) {
+            if (!hasValue) {
+                options.error = QStringLiteral("--size needs WIDTHxHEIGHT");
+                return options;
+            }
+            const QStringList parts = QString::fromLatin1(argv[++i]).split(u'x');
+            bool okW = false, okH = false;
+            const int w = parts.value(0).toInt(&okW);
+            const int h = parts.value(1).toInt(&okH);
+            if (parts.size() != 2 || !okW || !okH || w <= 0 || h <= 0) {
+                options.error = QStringLiteral("--size needs WIDTHxHEIGHT, such as 1480x940");
+                return options;
+            }
+            options.size = QSize(w, h);
+        }
+        // Qt's own options (-platform, -style …) are left for QApplication.
+    }
+    return options;
+}
+
+void prepareEnvironment(const StartupOptions& options) {
+    if (!options.screenshotPath.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void installStartupFailureHandler() {
+    gStarting = true;
+    qInstallMessageHandler(startupMessageHandler);
+}
+
+void startupFinished() {
+    gStarting = false;
+    qInstallMessageHandler(nullptr);
+    for (const auto& [type, message] : std::as_const(gHeldMessages))
+        qt_message_output(type, QMessageLogContext(), message);
+    gHeldMessages.clear();
+}
+
+void failStartup(const QString& line) {
+    std::fprintf(stderr, "%s\n", qPrintable(line));
+    std::fflush(stderr);
+    std::exit(kStartupFailureStatus);
+}
+
+QString configureApplication(QApplication& app) {
+    app.setApplicationName(QStringLiteral("Kinhaven"));
+    app.setApplicationDisplayName(QStringLiteral("Kinhaven"));
+    app.setApplicationVersion(QStringLiteral(KH_VERSION));
+    app.setOrganizationDomain(QStringLiteral("kinhaven.app"));
+    app.setDesktopFileName(QStringLiteral(KH_APP_ID));
+    const QString iconPath = QStringLiteral(":/icons/kinhaven.svg");
+    if (!QFile::exists(iconPath))
+        return QStringLiteral("the packed assets are missing");
+    app.setWindowIcon(QIcon(iconPath));
+    return {};
+}
+
+bool saveScreenshot(QWidget& window, const StartupOptions& options) {
+    if (options.size.isValid())
+        window.resize(options.size);
+    window.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    const QPixmap shot = window.grab();
+    if (!shot.save(options.screenshotPath, "PNG")) {
+        std::fprintf(stderr, "kinhaven: could not write %s\n", qPrintable(options.screenshotPath));
+        return false;
+    }
+    return true;
+}
+
+} // namespace kh::app

@@ -1,0 +1,52 @@
+// kinhaven-cli: runs the core's commands and operations without a window.
+#include "cli/subcommand.h"
+
+#include <cstring>
+#include <iostream>
+#include <unistd.h>
+
+namespace kh::cli {
+
+const std::vector<Subcommand>& subcommands() {
+    static const std::vector<Subcommand> all = {
+        {"call", "call NAME [JSON]     run one command with a JSON object of arguments", runCall},
+    };
+    return all;
+}
+
+} // namespace kh::cli
+
+namespace {
+
+void printUsage(std::ostream& out) {
+    out << "Kinhaven " KH_VERSION " command line\n\nusage: kinhaven-cli SUBCOMMAND [ARGS...]\n\n";
+    for (const auto& sub : kh::cli::subcommands())
+        out << "  " << sub.usage << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    if (argc < 2) {
+        printUsage(std::cerr);
+        return kh::cli::ExitBadArguments;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        printUsage(std::cout);
+        return kh::cli::ExitOk;
+    }
+    if (name == "--version") {
+        std::cout << KH_VERSION << "\n";
+        return kh::cli::ExitOk;
+    }
+    kh::cli::Io io{std::cin, std::cout, std::cerr, isatty(STDOUT_FILENO) == 1};
+    for (const auto& sub : kh::cli::subcommands()) {
+        if (name == sub.name)
+            return sub.run(std::vector<std::string>(argv + 2, argv + argc), io);
+    }
+    std::cerr << "Unknown subcommand: " << name << "\n";
+    printUsage(std::cerr);
+    return kh::cli::ExitBadArguments;
+}
