@@ -68,8 +68,9 @@ AboutView::AboutView(QWidget* parent)
 
     auto* beta = new QFrame;
     beta->setObjectName(QStringLiteral("betaNotice"));
-    beta->setStyleSheet(QStringLiteral("QFrame#betaNotice { background: rgba(255, 255, 255, 0.07);"
-                                       " border: 1px solid rgba(211, 178, 106, 0.45); border-radius: 10px; }"));
+    beta->setStyleSheet(
+        QStringLiteral("QFrame#betaNotice { background: rgba(255, 255, 255, 0.07);"
+                       " border: 1px solid rgba(211, 178, 106, 0.45); border-radius: 10px; }"));
     auto* betaColumn = new QVBoxLayout(beta);
     betaColumn->setContentsMargins(16, 14, 16, 14);
     betaColumn->setSpacing(8);
@@ -85,11 +86,12 @@ AboutView::AboutView(QWidget* parent)
     badgeRow->addWidget(bannerText(tr("Beta Version ") + QStringLiteral(KH_VERSION),
                                    QStringLiteral("color: #13284A; font-weight: 700; font-size: 12px;")));
     betaColumn->addWidget(badge, 0, Qt::AlignLeft);
-    betaColumn->addWidget(bannerText(
-        tr("You're using a beta version of the Kinhaven App. As we continue improving the app, we'll send you "
-           "updated versions which will keep your profile and library intact. There still will be bugs. Lots of "
-           "improvements to do!"),
-        QStringLiteral("color: rgba(255, 255, 255, 0.8); font-size: 13px;")));
+    betaColumn->addWidget(bannerText(tr("You're using a beta version of the Kinhaven App. As we continue "
+                                        "improving the app, we'll send you "
+                                        "updated versions which will keep your profile and library intact. "
+                                        "There still will be bugs. Lots of "
+                                        "improvements to do!"),
+                                     QStringLiteral("color: rgba(255, 255, 255, 0.8); font-size: 13px;")));
     column->addWidget(beta);
     content()->addWidget(banner);
 
@@ -101,9 +103,10 @@ AboutView::AboutView(QWidget* parent)
     privacyColumn->setSpacing(8);
     auto* heading = new QLabel(tr("Privacy"));
     heading->setProperty("role", "cardTitle");
-    auto* text = new QLabel(tr("The Kinhaven App is designed to work completely offline. Your profile, family tree, "
-                               "research, notes and timelines stay on your own computer, giving you the freedom to "
-                               "work privately, wherever you are."));
+    auto* text =
+        new QLabel(tr("The Kinhaven App is designed to work completely offline. Your profile, family tree, "
+                      "research, notes and timelines stay on your own computer, giving you the freedom to "
+                      "work privately, wherever you are."));
     text->setWordWrap(true);
     text->setProperty("tone", "soft");
     privacyColumn->addWidget(heading);

@@ -8,7 +8,8 @@ QString AppStore::setting(const char* key, const QString& fallback) const {
     if (settings == doc.end() || !settings->is_object())
         return fallback;
     auto it = settings->find(key);
-    return it != settings->end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : fallback;
+    return it != settings->end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                    : fallback;
 }
 
 bool AppStore::settingFlag(const char* key, bool fallback) const {

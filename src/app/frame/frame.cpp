@@ -28,12 +28,15 @@ QString profileText(const AppStore::Json& doc, const char* key) {
     if (profile == doc.end() || !profile->is_object())
         return {};
     auto it = profile->find(key);
-    return it != profile->end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    return it != profile->end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                   : QString();
 }
 
 } // namespace
 
-void Frame::registerView(const QString& route, ViewMaker maker) { viewMakers().insert(route, std::move(maker)); }
+void Frame::registerView(const QString& route, ViewMaker maker) {
+    viewMakers().insert(route, std::move(maker));
+}
 
 Frame::Frame(AppStore& store, ShellServices& services, ThemeController& theme, QWidget* parent)
     : QWidget(parent)
@@ -48,9 +51,10 @@ Frame::Frame(AppStore& store, ShellServices& services, ThemeController& theme, Q
     layout->addWidget(screens_);
 
     loading_ = makeLoadingScreen();
-    missing_ = makeMessageScreen(tr("Your library can't be found"),
-                                 tr("The folder that holds your library is not where Kinhaven last saw it. If it "
-                                    "is on an external drive, reconnect the drive."));
+    missing_ =
+        makeMessageScreen(tr("Your library can't be found"),
+                          tr("The folder that holds your library is not where Kinhaven last saw it. If it "
+                             "is on an external drive, reconnect the drive."));
     missing_->setObjectName(QStringLiteral("missingScreen"));
     onboarding_ = makeMessageScreen(tr("Welcome to Kinhaven"),
                                     tr("A private home for your family history, kept on your own computer."));
@@ -102,15 +106,16 @@ void Frame::chooseScreen() {
     } else if (state == u"missing") {
         next = Screen::Missing;
     } else if (state == u"none" ||
-               (!store_.settingFlag("onboarded", true) && profileText(store_.document(), "displayName").isEmpty() &&
+               (!store_.settingFlag("onboarded", true) &&
+                profileText(store_.document(), "displayName").isEmpty() &&
                 profileText(store_.document(), "givenName").isEmpty() && store_.count("people") == 0)) {
         next = Screen::Onboarding;
     }
     if (next == Screen::Main && screen_ == Screen::Onboarding)
         route_ = QStringLiteral("dashboard"); // finishing onboarding lands on the dashboard
     screen_ = next;
-    QWidget* target = next == Screen::Loading   ? loading_
-                      : next == Screen::Missing ? missing_
+    QWidget* target = next == Screen::Loading      ? loading_
+                      : next == Screen::Missing    ? missing_
                       : next == Screen::Onboarding ? onboarding_
                                                    : main_;
     screens_->setCurrentWidget(target);
@@ -160,7 +165,9 @@ ViewPage* Frame::viewFor(const QString& route) {
     return page;
 }
 
-ViewPage* Frame::currentView() const { return qobject_cast<ViewPage*>(views_->currentWidget()); }
+ViewPage* Frame::currentView() const {
+    return qobject_cast<ViewPage*>(views_->currentWidget());
+}
 
 void Frame::cycleTheme() {
     store_.updateSettings(AppStore::Json{{"theme", ThemeController::next(theme_.setting()).toStdString()}});
@@ -170,12 +177,16 @@ void Frame::openResearchItem(const QString& id) {
     pendingResearch_ = id;
     setRoute(QStringLiteral("information"));
 }
-QString Frame::takePendingResearchItem() { return std::exchange(pendingResearch_, QString()); }
+QString Frame::takePendingResearchItem() {
+    return std::exchange(pendingResearch_, QString());
+}
 void Frame::openGalleryFor(const QString& personId) {
     pendingGalleryPerson_ = personId;
     setRoute(QStringLiteral("gallery"));
 }
-QString Frame::takePendingGalleryPerson() { return std::exchange(pendingGalleryPerson_, QString()); }
+QString Frame::takePendingGalleryPerson() {
+    return std::exchange(pendingGalleryPerson_, QString());
+}
 
 QWidget* Frame::makeLoadingScreen() {
     auto* screen = new QWidget;

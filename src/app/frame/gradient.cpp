@@ -35,7 +35,8 @@ std::optional<QColor> parseColour(const QString& text) {
         QStringLiteral(R"(^rgba?\(\s*([\d.]+)\s*,\s*([\d.]+)\s*,\s*([\d.]+)\s*(?:,\s*([\d.]+%?)\s*)?\)$)"));
     const auto m = rgb.match(text);
     if (m.hasMatch()) {
-        QColor c(qBound(0, qRound(m.captured(1).toDouble()), 255), qBound(0, qRound(m.captured(2).toDouble()), 255),
+        QColor c(qBound(0, qRound(m.captured(1).toDouble()), 255),
+                 qBound(0, qRound(m.captured(2).toDouble()), 255),
                  qBound(0, qRound(m.captured(3).toDouble()), 255));
         if (!m.captured(4).isEmpty()) {
             QString a = m.captured(4);

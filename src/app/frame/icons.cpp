@@ -21,7 +21,9 @@ QByteArray svgSource(const QString& name) {
     return bytes;
 }
 
-qreal ratioOr(qreal ratio) { return ratio > 0 ? ratio : qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; }
+qreal ratioOr(qreal ratio) {
+    return ratio > 0 ? ratio : qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
 
 QPixmap render(const QByteArray& svg, int size, qreal ratio) {
     QPixmap pixmap(QSize(size, size) * ratio);
@@ -44,7 +46,8 @@ QPixmap iconPixmap(const QString& name, const QColor& color, int size, qreal dev
     // The set draws with currentColor; paint it in the colour asked for (alpha too).
     svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
     if (color.alpha() < 255)
-        svg.replace("stroke-width=", "stroke-opacity=\"" + QByteArray::number(color.alphaF()) + "\" stroke-width=");
+        svg.replace("stroke-width=",
+                    "stroke-opacity=\"" + QByteArray::number(color.alphaF()) + "\" stroke-width=");
     return render(svg, size, ratio);
 }
 

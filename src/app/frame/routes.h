@@ -9,7 +9,7 @@ namespace kh::app {
 struct Route {
     QString id;
     QString label;
-    QString icon; // file in :/icons/ui
+    QString icon;     // file in :/icons/ui
     QString subtitle; // the view header's line under the title
 };
 

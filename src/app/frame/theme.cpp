@@ -59,7 +59,9 @@ ThemeTokens makeDark() {
     return t;
 }
 
-QString hex(const QColor& c) { return c.name(QColor::HexRgb); }
+QString hex(const QColor& c) {
+    return c.name(QColor::HexRgb);
+}
 QString rgba(const QColor& c, double alpha) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
 }
@@ -208,12 +210,14 @@ QWidget#localizedNameBlock { border: 1px solid @border; border-radius: @radiuspx
         {"@warnBorder", rgba(t.warn, edge)},
         {"@okSoft", rgba(t.ok, soft)},
         {"@okBorder", rgba(t.ok, edge)},
-        {"@sidebarActive", t.dark ? QStringLiteral("rgba(75, 166, 198, 0.20)") : QStringLiteral("rgba(255, 255, 255, 0.12)")},
+        {"@sidebarActive",
+         t.dark ? QStringLiteral("rgba(75, 166, 198, 0.20)") : QStringLiteral("rgba(255, 255, 255, 0.12)")},
         {"@sidebarFaint", t.dark ? QStringLiteral("#6f828d") : QStringLiteral("rgba(255, 255, 255, 0.5)")},
         {"@sidebarText", rgba(t.sidebarText, t.sidebarText.alphaF())},
-        {"@sidebar", t.sidebar.startsWith(u'#') ? t.sidebar
-                                                : QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #13284A, "
-                                                                 "stop:0.55 #0F2140, stop:1 #0B1830)")},
+        {"@sidebar", t.sidebar.startsWith(u'#')
+                         ? t.sidebar
+                         : QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #13284A, "
+                                          "stop:0.55 #0F2140, stop:1 #0B1830)")},
         {"@toastBg", t.dark ? QStringLiteral("#e7eef2") : QStringLiteral("#1d2b36")},
         {"@toastText", t.dark ? QStringLiteral("#11181d") : QStringLiteral("#ffffff")},
         {"@rowLine", t.dark ? hex(t.border) : QStringLiteral("#F2EEE8")},
@@ -229,7 +233,8 @@ QWidget#localizedNameBlock { border: 1px solid @border; border-radius: @radiuspx
 QtSystemAppearance::QtSystemAppearance(QObject* parent)
     : SystemAppearance(parent) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this, &SystemAppearance::changed);
+    connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this,
+            &SystemAppearance::changed);
 #endif
     desktopWindowLightness_ = QGuiApplication::palette().color(QPalette::Window).lightness();
     if (qApp)
@@ -263,7 +268,9 @@ ThemeController::ThemeController(SystemAppearance& system, QObject* parent)
     });
 }
 
-ThemeController* ThemeController::instance() { return gInstance; }
+ThemeController* ThemeController::instance() {
+    return gInstance;
+}
 
 QString ThemeController::next(const QString& setting) {
     if (setting == u"light")

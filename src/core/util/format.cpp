@@ -49,7 +49,8 @@ std::optional<std::int64_t> parseTimestampMs(const std::string& iso) {
     return ((days * 24 + h) * 60 + mi) * 60000 + static_cast<std::int64_t>(std::llround(s * 1000));
 }
 
-std::optional<std::string> relativeTimeText(const std::string& iso, std::chrono::system_clock::time_point now) {
+std::optional<std::string> relativeTimeText(const std::string& iso,
+                                            std::chrono::system_clock::time_point now) {
     const auto at = parseTimestampMs(iso);
     if (!at)
         return std::nullopt;

@@ -17,6 +17,7 @@ std::optional<std::int64_t> parseTimestampMs(const std::string& iso);
 
 // "just now", "5m ago", "3h ago", "12d ago"; nothing from 30 days on (or for a text that is not a
 // timestamp), when the caller shows the date in the user's locale instead.
-std::optional<std::string> relativeTimeText(const std::string& iso, std::chrono::system_clock::time_point now);
+std::optional<std::string> relativeTimeText(const std::string& iso,
+                                            std::chrono::system_clock::time_point now);
 
 } // namespace kh::util

@@ -36,7 +36,9 @@ int monthOf(const std::string& token) {
 
 } // namespace
 
-const char* monthName(int month) { return month >= 1 && month <= 12 ? kMonths[month - 1] : ""; }
+const char* monthName(int month) {
+    return month >= 1 && month <= 12 ? kMonths[month - 1] : "";
+}
 
 std::string cleanYear(const std::string& text) {
     std::string digits;

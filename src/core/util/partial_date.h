@@ -6,8 +6,8 @@
 namespace kh::util {
 
 struct PartialDate {
-    int day = 0;   // 0 = not set, else 1..31
-    int month = 0; // 0 = not set, else 1..12
+    int day = 0;      // 0 = not set, else 1..31
+    int month = 0;    // 0 = not set, else 1..12
     std::string year; // digits only, at most 4
 };
 

@@ -81,7 +81,8 @@ TEST_F(FrameFixture, ChoosesTheScreenFromTheLibraryState) {
             store.doc["people"].push_back(Json{{"id", "per_" + std::to_string(i)}});
         store.doc["settings"]["onboarded"] = c.onboarded;
         store.emitChanged();
-        EXPECT_EQ(frame->screen(), c.expected) << c.state << " people=" << c.people << " onboarded=" << c.onboarded;
+        EXPECT_EQ(frame->screen(), c.expected)
+            << c.state << " people=" << c.people << " onboarded=" << c.onboarded;
     }
 }
 

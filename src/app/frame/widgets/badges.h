@@ -7,7 +7,7 @@ namespace kh::app {
 
 enum class Tone { Ok, Info, Warn, Danger, Accent, Muted };
 
-Tone confidenceTone(const QString& value); // confirmed, likely, possible, disproved
+Tone confidenceTone(const QString& value);     // confirmed, likely, possible, disproved
 Tone researchStatusTone(const QString& value); // resolved, active, researching, waiting
 
 // The label a value shows: its known label, else the value with its first letter upper-cased.

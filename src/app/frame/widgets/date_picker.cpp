@@ -64,6 +64,8 @@ QString DayMonthYearPicker::text() const {
     return QString::fromStdString(util::formatPartialDate(date));
 }
 
-void DayMonthYearPicker::changed() { Q_EMIT textChanged(text()); }
+void DayMonthYearPicker::changed() {
+    Q_EMIT textChanged(text());
+}
 
 } // namespace kh::app

@@ -47,7 +47,9 @@ void Select::setOptions(const Options& options) {
     setValue(keep);
 }
 
-QString Select::value() const { return currentIndex() < 0 ? QString() : currentData().toString(); }
+QString Select::value() const {
+    return currentIndex() < 0 ? QString() : currentData().toString();
+}
 
 void Select::setValue(const QString& value) {
     QSignalBlocker block(this);

@@ -13,7 +13,8 @@ namespace kh::app {
 class FormField : public QWidget {
     Q_OBJECT
 public:
-    FormField(const QString& label, QWidget* control, const QString& hint = QString(), QWidget* parent = nullptr);
+    FormField(const QString& label, QWidget* control, const QString& hint = QString(),
+              QWidget* parent = nullptr);
     QWidget* control() const { return control_; }
     QLabel* label() const { return label_; }
     void setHint(const QString& hint);

@@ -22,9 +22,9 @@ QString textOf(const nlohmann::ordered_json& entry, const char* key) {
 
 const QStringList& LocalizedNameEditor::languages() {
     static const QStringList list = {
-        "Russian", "Ukrainian", "Belarusian", "Polish",   "Romanian", "Bulgarian", "Serbian",    "Greek",
-        "Georgian", "Armenian", "Hebrew",     "Arabic",   "Chinese",  "Japanese",  "Korean",     "Hindi",
-        "Thai",     "Vietnamese", "Spanish",  "Portuguese", "French", "German",    "Italian",    "Other"};
+        "Russian",  "Ukrainian",  "Belarusian", "Polish",     "Romanian", "Bulgarian", "Serbian", "Greek",
+        "Georgian", "Armenian",   "Hebrew",     "Arabic",     "Chinese",  "Japanese",  "Korean",  "Hindi",
+        "Thai",     "Vietnamese", "Spanish",    "Portuguese", "French",   "German",    "Italian", "Other"};
     return list;
 }
 
@@ -61,7 +61,10 @@ LocalizedNameEditor::LocalizedNameEditor(bool patronymics, const QString& label,
     add_->setProperty("variant", "secondary");
     column->addWidget(add_, 0, Qt::AlignLeft);
     connect(add_, &QPushButton::clicked, this, [this] {
-        names_.push_back(Json{{"language", "Russian"}, {"name", ""}, {"givenName", ""}, {"middleName", ""},
+        names_.push_back(Json{{"language", "Russian"},
+                              {"name", ""},
+                              {"givenName", ""},
+                              {"middleName", ""},
                               {"familyName", ""}});
         rebuild();
         Q_EMIT namesChanged(names_);
@@ -110,14 +113,16 @@ QWidget* LocalizedNameEditor::makeBlock(int index) {
     const struct {
         const char* key;
         QString label;
-    } parts[] = {{"givenName", tr("First name")}, {"middleName", middleLabel}, {"familyName", tr("Last name")}};
+    } parts[] = {
+        {"givenName", tr("First name")}, {"middleName", middleLabel}, {"familyName", tr("Last name")}};
     int column = 0;
     for (const auto& part : parts) {
         auto* edit = new QLineEdit(textOf(entry, part.key));
         edit->setObjectName(QString::fromLatin1(part.key));
         grid->addWidget(new FormField(part.label, edit), 1, column++);
         const char* key = part.key;
-        connect(edit, &QLineEdit::textEdited, this, [this, index, key](const QString& v) { edited(index, key, v); });
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, index, key](const QString& v) { edited(index, key, v); });
     }
     connect(language, &Select::valueChanged, this, [this, index](const QString& value) {
         names_[static_cast<std::size_t>(index)]["language"] = value.toStdString();

@@ -67,7 +67,9 @@ ModalDialog::ModalDialog(QWidget* host, const QString& title, Width width)
         host_->installEventFilter(this);
 }
 
-QString ModalDialog::title() const { return title_->text(); }
+QString ModalDialog::title() const {
+    return title_->text();
+}
 
 QHBoxLayout* ModalDialog::footer() {
     if (!footer_) {

@@ -64,8 +64,12 @@ NoticeBar::NoticeBar(Tone tone, const QString& text, QWidget* parent)
     row->addWidget(text_, 1);
 }
 
-void NoticeBar::setText(const QString& text) { text_->setText(text); }
-QString NoticeBar::text() const { return text_->text(); }
+void NoticeBar::setText(const QString& text) {
+    text_->setText(text);
+}
+QString NoticeBar::text() const {
+    return text_->text();
+}
 
 QPushButton* NoticeBar::addButton(const QString& label) {
     auto* button = new QPushButton(label);
@@ -107,7 +111,9 @@ void UndoToast::showMessage(const QString& message) {
     timer_.start();
 }
 
-QString UndoToast::message() const { return text_->text(); }
+QString UndoToast::message() const {
+    return text_->text();
+}
 
 void UndoToast::place() {
     if (QWidget* host = parentWidget())

@@ -42,20 +42,28 @@ PageHeader::PageHeader(const QString& title, const QString& subtitle, QWidget* p
     showTheme(QStringLiteral("light"));
 }
 
-void PageHeader::setTitle(const QString& title) { title_->setText(title); }
+void PageHeader::setTitle(const QString& title) {
+    title_->setText(title);
+}
 void PageHeader::setSubtitle(const QString& subtitle) {
     subtitle_->setText(subtitle);
     subtitle_->setVisible(!subtitle.isEmpty());
 }
-QString PageHeader::title() const { return title_->text(); }
-QString PageHeader::subtitle() const { return subtitle_->text(); }
-void PageHeader::addAction(QWidget* button) { actions_->addWidget(button); }
+QString PageHeader::title() const {
+    return title_->text();
+}
+QString PageHeader::subtitle() const {
+    return subtitle_->text();
+}
+void PageHeader::addAction(QWidget* button) {
+    actions_->addWidget(button);
+}
 
 void PageHeader::showTheme(const QString& setting) {
     setting_ = setting;
     const ThemeController* theme = ThemeController::instance();
     const QColor color = theme ? theme->tokens().textSoft : ThemeTokens::light().textSoft;
-    const QString name = setting == u"dark" ? QStringLiteral("moon")
+    const QString name = setting == u"dark"     ? QStringLiteral("moon")
                          : setting == u"system" ? QStringLiteral("compass")
                                                 : QStringLiteral("sun");
     themeToggle_->setIcon(icon(name, color, 18));

@@ -30,7 +30,11 @@ void Spinner::paintEvent(QPaintEvent*) {
     p.drawArc(box, -angle_ * 16, 100 * 16);
 }
 
-void Spinner::showEvent(QShowEvent*) { timer_.start(); }
-void Spinner::hideEvent(QHideEvent*) { timer_.stop(); }
+void Spinner::showEvent(QShowEvent*) {
+    timer_.start();
+}
+void Spinner::hideEvent(QHideEvent*) {
+    timer_.stop();
+}
 
 } // namespace kh::app

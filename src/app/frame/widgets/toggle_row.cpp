@@ -60,9 +60,15 @@ ToggleRow::ToggleRow(const QString& title, const QString& description, QWidget* 
     row->addLayout(texts, 1);
 }
 
-bool ToggleRow::isOn() const { return switch_->isOn(); }
-void ToggleRow::setOn(bool on) { switch_->setOn(on); }
-QString ToggleRow::title() const { return title_->text(); }
+bool ToggleRow::isOn() const {
+    return switch_->isOn();
+}
+void ToggleRow::setOn(bool on) {
+    switch_->setOn(on);
+}
+QString ToggleRow::title() const {
+    return title_->text();
+}
 
 void ToggleRow::setRowEnabled(bool enabled) {
     enabled_ = enabled;
