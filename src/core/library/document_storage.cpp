@@ -63,10 +63,8 @@ Status keepUnreadableDocument(const std::string& folder) {
     if (isBlank(*bytes) || (util::isValidUtf8(*bytes) && nlohmann::json::accept(*bytes)))
         return okStatus();
     const std::string backups = joinPath(folder, "Backups");
-    std::error_code ec;
-    std::filesystem::create_directories(backups, ec);
-    if (ec)
-        return fail(util::osError(ec.value()));
+    if (auto made = util::createFolders(backups); !made)
+        return made.failure();
     const std::string name = freeFileName(backups, "library.db.unreadable-" + std::to_string(secondsNow()));
     return util::replaceFileAtomically(joinPath(backups, name), *bytes);
 }

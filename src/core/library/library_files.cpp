@@ -24,10 +24,8 @@ Answer importDocument(const CommandArgs& args, const ProgressSink&) {
     if (!library)
         return library.failure();
     const std::string folder = joinPath(*library, args.text("category") == "Photos" ? "Photos" : "Documents");
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-        return fail(util::osError(ec.value()));
+    if (auto made = util::createFolders(folder); !made)
+        return made.failure();
     const auto name = lastComponent(args.text("sourcePath"));
     if (!name)
         return fail("Invalid source file name");

@@ -19,14 +19,6 @@ namespace kh::library {
 
 namespace {
 
-Status createFolders(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-        return fail(util::osError(ec.value()));
-    return okStatus();
-}
-
 // Unicode White_Space code points, the ones trimmed from both ends of a folder name.
 bool isWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -122,13 +114,13 @@ bool hasMarker(const std::string& folder) {
 
 Status ensureSubfolders(const std::string& folder) {
     for (const char* sub : kSubfolders)
-        if (auto made = createFolders(joinPath(folder, sub)); !made)
+        if (auto made = util::createFolders(joinPath(folder, sub)); !made)
             return made;
     return okStatus();
 }
 
 Status initialiseLibrary(const std::string& folder, const std::string& name) {
-    if (auto made = createFolders(folder); !made)
+    if (auto made = util::createFolders(folder); !made)
         return made;
     if (auto subs = ensureSubfolders(folder); !subs)
         return subs;

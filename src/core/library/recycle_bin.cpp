@@ -75,10 +75,8 @@ Status recycleFile(const std::string& library, const std::string& path, std::uin
     const std::string bin = binOf(library);
     if (!util::isRegularFile(path) || !isInside(path, library) || isInside(path, bin))
         return okStatus();
-    std::error_code ec;
-    std::filesystem::create_directories(bin, ec);
-    if (ec)
-        return fail(util::osError(ec.value()));
+    if (auto made = util::createFolders(bin); !made)
+        return made.failure();
     const std::string wished = std::to_string(now) + "__" + lastComponent(path).value_or("file");
     const std::string dest = joinPath(bin, freeFileName(bin, wished));
     if (::rename(path.c_str(), dest.c_str()) == 0)

@@ -39,10 +39,8 @@ Result<std::string> registryPath() {
     auto folder = platform::settingsFolder();
     if (!folder)
         return fail("Could not locate the application settings folder: " + folder.error());
-    std::error_code ec;
-    std::filesystem::create_directories(*folder, ec);
-    if (ec)
-        return fail(util::osError(ec.value()));
+    if (auto made = util::createFolders(*folder); !made)
+        return made.failure();
     const std::string path = joinPath(*folder, kRegistryFile);
     if (!util::pathExists(path)) {
         // The earlier application kept its registry beside ours; its libraries stay known.

@@ -115,6 +115,31 @@ Status copyFileContents(const std::string& source, const std::string& dest) {
     return okStatus();
 }
 
+Status createFolders(const std::string& path) {
+    if (path.empty())
+        return fail(osError(ENOENT));
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return okStatus();
+    int error = errno;
+    if (error == ENOENT) {
+        // Make the parent first, then try again.
+        std::string parent = path;
+        while (parent.size() > 1 && parent.back() == '/')
+            parent.pop_back();
+        const auto slash = parent.rfind('/');
+        if (slash != std::string::npos && slash > 0) {
+            if (auto made = createFolders(parent.substr(0, slash)); !made)
+                return made;
+            if (::mkdir(path.c_str(), 0777) == 0)
+                return okStatus();
+            error = errno;
+        }
+    }
+    if (error == EEXIST && isDirectory(path))
+        return okStatus();
+    return fail(osError(error));
+}
+
 bool pathExists(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0;

@@ -20,6 +20,10 @@ Status writeFileWhole(const std::string& path, std::string_view bytes);
 // first, so a missing or unreadable source creates nothing.
 Status copyFileContents(const std::string& source, const std::string& dest);
 
+// Creates a folder and any missing parents (mode 0777 before umask). An existing folder is fine;
+// an existing entry of another kind fails with "File exists (os error 17)".
+Status createFolders(const std::string& path);
+
 // Writes all of `bytes` to an open descriptor.
 Status writeAll(int fd, std::string_view bytes);
 
