@@ -27,5 +27,7 @@ struct Subcommand {
 const std::vector<Subcommand>& subcommands();
 
 int runCall(const std::vector<std::string>& args, Io& io);
+int runKinship(const std::vector<std::string>& args, Io& io);
+int runChart(const std::vector<std::string>& args, Io& io);
 
 } // namespace kh::cli

@@ -63,6 +63,10 @@ struct PartnerLabelStyle {
 };
 
 struct ChartInput {
+    ChartInput(const Json& profile, const Json& people, const Json& links)
+        : profile(profile)
+        , people(people)
+        , links(links) {}
     const Json& profile;
     const Json& people;
     const Json& links;

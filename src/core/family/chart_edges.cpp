@@ -147,8 +147,7 @@ AddRelativeButtons addRelativeButtons(const ChartNode& card) {
 }
 
 Json chartToJson(const std::vector<ChartNode>& nodes, const std::vector<ChartEdge>& edges) {
-    Json out = Json::object();
-    Json& jn = out["nodes"] = Json::array();
+    Json jn = Json::array();
     for (const auto& n : nodes) {
         Json node = {{"id", n.id},
                      {"type", n.type},
@@ -180,7 +179,7 @@ Json chartToJson(const std::vector<ChartNode>& nodes, const std::vector<ChartEdg
         node["data"] = std::move(data);
         jn.push_back(std::move(node));
     }
-    Json& je = out["edges"] = Json::array();
+    Json je = Json::array();
     for (const auto& e : edges) {
         Json style = {{"stroke", e.style.stroke}, {"strokeWidth", e.style.strokeWidth}};
         if (!e.style.dash.empty())
@@ -193,6 +192,9 @@ Json chartToJson(const std::vector<ChartNode>& nodes, const std::vector<ChartEdg
             edge["zIndex"] = e.zIndex;
         je.push_back(std::move(edge));
     }
+    Json out = Json::object();
+    out["nodes"] = std::move(jn);
+    out["edges"] = std::move(je);
     return out;
 }
 
