@@ -13,6 +13,9 @@ const std::vector<Subcommand>& subcommands() {
         {"normalize", "normalize [FILE|-]   print a library document brought to the current schema",
          runNormalize},
         {"apply", "apply ACTIONS.json|- run store actions on the active library and save it", runApply},
+        {"kinship", "kinship [FILE]       print every person's kinship label as {id: label}", runKinship},
+        {"chart", "chart [FILE] --side birth|adoptive|foster|both [--max-gen N] [--no-cousins] [--collapsed ID,...]\n"
+                  "                       print the family tree chart's nodes and edges as JSON", runChart},
     };
     return all;
 }
