@@ -10,6 +10,7 @@ namespace kh::cli {
 const std::vector<Subcommand>& subcommands() {
     static const std::vector<Subcommand> all = {
         {"call", "call NAME [JSON]     run one command with a JSON object of arguments", runCall},
+        {"gedcom", "gedcom ACTION ...    GEDCOM candidates, import plan, import and export", runGedcom},
     };
     return all;
 }

@@ -27,5 +27,6 @@ struct Subcommand {
 const std::vector<Subcommand>& subcommands();
 
 int runCall(const std::vector<std::string>& args, Io& io);
+int runGedcom(const std::vector<std::string>& args, Io& io);
 
 } // namespace kh::cli
