@@ -88,7 +88,8 @@ std::vector<std::vector<int>> parentsWithInferredPartners(const Graph& g) {
                     continue;
                 bool ended = g.endedCouples.count(pairKey(r, q)) > 0;
                 auto& list = bySex[g.sex[q]];
-                auto it = std::find_if(list.begin(), list.end(), [&](const Candidate& c) { return c.id == q; });
+                auto it =
+                    std::find_if(list.begin(), list.end(), [&](const Candidate& c) { return c.id == q; });
                 if (it == list.end())
                     list.push_back({q, ended});
                 else
@@ -151,7 +152,8 @@ public:
         results_.assign(anchors_.size(), std::vector<Nca>(n));
         for (size_t id = 0; id < n; ++id) {
             auto pos = std::find(anchors_.begin(), anchors_.end(), int(id));
-            const auto& walk = pos != anchors_.end() ? anchorWalks_[pos - anchors_.begin()] : walkFrom(int(id));
+            const auto& walk =
+                pos != anchors_.end() ? anchorWalks_[pos - anchors_.begin()] : walkFrom(int(id));
             for (size_t j = 0; j < anchors_.size(); ++j)
                 results_[j][id] = best(j, walk);
         }
@@ -190,7 +192,8 @@ private:
             if (a < 0)
                 continue;
             int sum = a + b, diff = std::abs(a - b), ord = order[x];
-            if (!found || sum < bestSum || (sum == bestSum && (diff < bestDiff || (diff == bestDiff && ord < bestOrder)))) {
+            if (!found || sum < bestSum ||
+                (sum == bestSum && (diff < bestDiff || (diff == bestDiff && ord < bestOrder)))) {
                 found = {a, b};
                 bestSum = sum;
                 bestDiff = diff;
@@ -253,8 +256,8 @@ std::vector<int> anchorsFor(const Graph& g, int user) {
 
 namespace {
 
-std::unordered_map<std::string, std::string> labelsFor(std::string_view userId,
-                                                       const std::vector<const Json*>& people, const Json& links) {
+std::unordered_map<std::string, std::string>
+labelsFor(std::string_view userId, const std::vector<const Json*>& people, const Json& links) {
     Graph g;
     const int user = g.idOf(std::string(userId));
     std::vector<int> order;
@@ -332,9 +335,9 @@ std::unordered_map<std::string, std::string> kinshipLabelsForSelf(const Json& se
     return labelsFor(text(selfPerson, "id"), records, links);
 }
 
-std::unordered_map<std::string, KinshipLabel> gedcomKinshipLabels(std::string_view selfId,
-                                                                  const std::vector<GedcomIndividual>& individuals,
-                                                                  const std::vector<GedcomFamily>& families) {
+std::unordered_map<std::string, KinshipLabel>
+gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>& individuals,
+                    const std::vector<GedcomFamily>& families) {
     Graph g;
     const int self = g.idOf(std::string(selfId));
     for (const auto& ind : individuals)
