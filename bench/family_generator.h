@@ -24,8 +24,12 @@ struct GeneratedPerson {
 // A library document with `count` people (plus the user) all on `side`, connected to the user.
 inline Json generateFamily(int count, unsigned seed = 7, const std::string& side = "birth") {
     std::mt19937 rng(seed);
-    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
-    auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto chance = [&](double p) {
+        return std::uniform_real_distribution<double>(0, 1)(rng) < p;
+    };
+    auto between = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
 
     Json doc = Json::object();
     doc["profile"] = {{"id", "profile"}, {"givenName", "Sam"}, {"familyName", "Tester"}, {"sex", "female"}};
@@ -61,11 +65,15 @@ inline Json generateFamily(int count, unsigned seed = 7, const std::string& side
         all.push_back({id, generation});
         return int(all.size()) - 1;
     };
-    auto randomSex = [&]() { return chance(0.5) ? "male" : "female"; };
+    auto randomSex = [&]() {
+        return chance(0.5) ? "male" : "female";
+    };
 
     all.push_back({"profile", 0});
     queue.push_back(0);
-    auto room = [&] { return int(people.size()) < count; };
+    auto room = [&] {
+        return int(people.size()) < count;
+    };
     while (!queue.empty() && room()) {
         const int p = queue.front();
         queue.pop_front();
@@ -131,8 +139,14 @@ inline Json generateAncestorChain(int depth) {
     std::string child = "profile";
     for (int i = 0; i < depth; ++i) {
         std::string id = "per_" + std::to_string(i);
-        people.push_back({{"id", id}, {"group", "birth"}, {"displayRelationship", ""}, {"sex", i % 2 ? "female" : "male"}});
-        links.push_back({{"id", "rel_" + std::to_string(i)}, {"fromPersonId", id}, {"toPersonId", child}, {"relationship", "parent"}});
+        people.push_back({{"id", id},
+                          {"group", "birth"},
+                          {"displayRelationship", ""},
+                          {"sex", i % 2 ? "female" : "male"}});
+        links.push_back({{"id", "rel_" + std::to_string(i)},
+                         {"fromPersonId", id},
+                         {"toPersonId", child},
+                         {"relationship", "parent"}});
         child = id;
     }
     doc["people"] = std::move(people);

@@ -37,8 +37,7 @@ std::string familyWord(const std::string& word, std::string_view group) {
 
 ImmediateFamily immediateFamily(const Json& person, bool isUser, const Json& people, const Json& links) {
     const std::string& pid = text(person, "id");
-    const std::string possessive =
-        isUser ? "Your" : bySex(text(person, "sex"), "His", "Her", "Their");
+    const std::string possessive = isUser ? "Your" : bySex(text(person, "sex"), "His", "Her", "Their");
 
     std::unordered_map<std::string, const Json*> byId;
     if (people.is_array())

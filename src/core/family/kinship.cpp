@@ -79,7 +79,7 @@ public:
     // The slot holding `id`, or the empty slot where it belongs.
     int& slot(std::string_view id, const std::vector<std::string_view>& ids) {
         size_t mask = slots_.size() - 1;
-        for (size_t at = std::hash<std::string_view>{}(id) & mask;; at = (at + 1) & mask) {
+        for (size_t at = std::hash<std::string_view>{}(id)&mask;; at = (at + 1) & mask) {
             int& s = slots_[at];
             if (s < 0 || ids[size_t(s)] == id)
                 return s;
@@ -97,7 +97,7 @@ struct Graph {
     std::vector<uint8_t> sex;
     std::vector<char> birthGroup;
     std::vector<std::pair<int, int>> parentPairs, partnerPairs; // (child, parent), (a, b) both ways
-    Adjacency recorded; // recorded parents, first seen first
+    Adjacency recorded;                                         // recorded parents, first seen first
     Adjacency partners;
     std::unordered_set<uint64_t> endedCouples;
 
@@ -164,7 +164,8 @@ Adjacency parentsWithInferredPartners(const Graph& g) {
                     continue;
                 bool ended = g.endedCouples.count(pairKey(*r, *q)) > 0;
                 auto& list = bySex[g.sex[*q]];
-                auto it = std::find_if(list.begin(), list.end(), [&](const Candidate& c) { return c.id == *q; });
+                auto it =
+                    std::find_if(list.begin(), list.end(), [&](const Candidate& c) { return c.id == *q; });
                 if (it == list.end())
                     list.push_back({*q, ended});
                 else
@@ -348,11 +349,21 @@ private:
         const char* word = sexWord(sex);
         KinshipLabel made;
         switch (table) {
-        case 0: made = {sex == Male ? "Husband" : sex == Female ? "Wife" : "Partner", "spouse"}; break;
-        case 1: made = {bloodLabel(d1, d2, word, half), "blood"}; break;
-        case 2: made = {inLawThroughPersonsPartner(d1, d2, word, !gedcom), "inlaw"}; break;
-        case 3: made = {inLawThroughUsersPartner(d1, d2, word), "inlaw"}; break;
-        default: made = {"Relative", "other"}; break;
+        case 0:
+            made = {sex == Male ? "Husband" : sex == Female ? "Wife" : "Partner", "spouse"};
+            break;
+        case 1:
+            made = {bloodLabel(d1, d2, word, half), "blood"};
+            break;
+        case 2:
+            made = {inLawThroughPersonsPartner(d1, d2, word, !gedcom), "inlaw"};
+            break;
+        case 3:
+            made = {inLawThroughUsersPartner(d1, d2, word), "inlaw"};
+            break;
+        default:
+            made = {"Relative", "other"};
+            break;
         }
         return texts.emplace(key, std::move(made)).first->second;
     }
@@ -368,8 +379,8 @@ std::vector<int> anchorsFor(const Graph& g, int user) {
 
 namespace {
 
-std::unordered_map<std::string, std::string> labelsFor(std::string_view userId,
-                                                       const std::vector<const Json*>& people, const Json& links) {
+std::unordered_map<std::string, std::string>
+labelsFor(std::string_view userId, const std::vector<const Json*>& people, const Json& links) {
     Graph g;
     g.reserve(people.size() + 16);
     g.parentPairs.reserve(links.is_array() ? links.size() : 0);
@@ -450,9 +461,9 @@ std::unordered_map<std::string, std::string> kinshipLabelsForSelf(const Json& se
     return labelsFor(text(selfPerson, "id"), records, links);
 }
 
-std::unordered_map<std::string, KinshipLabel> gedcomKinshipLabels(std::string_view selfId,
-                                                                  const std::vector<GedcomIndividual>& individuals,
-                                                                  const std::vector<GedcomFamily>& families) {
+std::unordered_map<std::string, KinshipLabel>
+gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>& individuals,
+                    const std::vector<GedcomFamily>& families) {
     Graph g;
     g.reserve(individuals.size() + 16);
     const int self = g.idOf(selfId);
