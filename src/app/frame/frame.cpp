@@ -210,7 +210,7 @@ QWidget* Frame::makeMessageScreen(const QString& title, const QString& text) {
     column->addStretch();
     auto* card = new QFrame;
     card->setProperty("card", true);
-    card->setMaximumWidth(520);
+    card->setFixedWidth(520);
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(32, 28, 32, 28);
     inner->setSpacing(10);
