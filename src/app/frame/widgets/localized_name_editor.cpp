@@ -1,6 +1,7 @@
 #include "app/frame/widgets/localized_name_editor.h"
 
 #include "app/frame/widgets/form_field.h"
+#include "core/model/vocabulary.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -21,17 +22,17 @@ QString textOf(const nlohmann::ordered_json& entry, const char* key) {
 } // namespace
 
 const QStringList& LocalizedNameEditor::languages() {
-    static const QStringList list = {
-        "Russian",  "Ukrainian",  "Belarusian", "Polish",     "Romanian", "Bulgarian", "Serbian", "Greek",
-        "Georgian", "Armenian",   "Hebrew",     "Arabic",     "Chinese",  "Japanese",  "Korean",  "Hindi",
-        "Thai",     "Vietnamese", "Spanish",    "Portuguese", "French",   "German",    "Italian", "Other"};
+    static const QStringList list = [] {
+        QStringList out;
+        for (std::string_view language : model::languages())
+            out << QString::fromUtf8(language.data(), static_cast<qsizetype>(language.size()));
+        return out;
+    }();
     return list;
 }
 
 bool LocalizedNameEditor::usesPatronymic(const QString& language) {
-    static const QStringList withPatronymic = {"Russian", "Ukrainian", "Belarusian", "Bulgarian",
-                                               "Serbian", "Greek",     "Armenian",   "Georgian"};
-    return withPatronymic.contains(language);
+    return model::allowsPatronymic(language.toStdString());
 }
 
 QString LocalizedNameEditor::joinedName(const Json& entry) {
