@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 namespace kh::app {
 
 class AppStore : public QObject {
@@ -21,6 +23,9 @@ public:
     virtual const Json& document() const = 0;
     // Merges `patch` into settings (the store's updateSettings action).
     virtual void updateSettings(const Json& patch) = 0;
+
+    // A message the user must see once (a library file that could not be read was kept aside).
+    virtual std::optional<QString> takeNotice() { return std::nullopt; }
 
     // Reading helpers over document().
     QString setting(const char* key, const QString& fallback = QString()) const;

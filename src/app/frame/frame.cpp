@@ -6,11 +6,13 @@
 #include "app/frame/sidebar.h"
 #include "app/frame/theme.h"
 #include "app/frame/view_page.h"
+#include "app/frame/widgets/modal_dialog.h"
 #include "app/frame/widgets/page_header.h"
 #include "app/frame/widgets/spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -96,6 +98,21 @@ void Frame::storeChanged(const QStringList& collections) {
     }
     refreshCounts();
     chooseScreen();
+    if (auto notice = store_.takeNotice())
+        showNotice(*notice);
+}
+
+void Frame::showNotice(const QString& text) {
+    auto* dialog = new ModalDialog(this, tr("Your library was kept safe"));
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    dialog->body()->addWidget(label);
+    auto* ok = new QPushButton(tr("OK"));
+    ok->setProperty("variant", "primary");
+    dialog->footer()->addWidget(ok);
+    connect(ok, &QPushButton::clicked, dialog, &ModalDialog::dismiss);
+    dialog->open();
 }
 
 void Frame::chooseScreen() {

@@ -45,6 +45,7 @@ public:
 
 private:
     void storeChanged(const QStringList& collections);
+    void showNotice(const QString& text);
     void chooseScreen();
     void refreshCounts();
     void applyResearchSetting();

@@ -57,6 +57,12 @@ void StoreAdapter::start() {
     store_->start();
 }
 
+std::optional<QString> StoreAdapter::takeNotice() {
+    if (auto notice = store_->takeNotice())
+        return QString::fromStdString(*notice);
+    return std::nullopt;
+}
+
 bool StoreAdapter::flushAndWait(int timeoutMs) {
     store_->flush();
     QDeadlineTimer deadline(timeoutMs);

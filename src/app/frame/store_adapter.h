@@ -52,6 +52,7 @@ public:
     QString libraryState() const override { return QString::fromStdString(store_->libraryState()); }
     const Json& document() const override { return store_->data(); }
     void updateSettings(const Json& patch) override { store_->updateSettings(patch); }
+    std::optional<QString> takeNotice() override;
 
     // Saves a waiting change now and waits up to `timeoutMs` for it to reach the library.
     // Returns whether everything is saved.

@@ -3,6 +3,7 @@
 #include "app/frame/sidebar.h"
 #include "app/frame/store_adapter.h"
 #include "app/frame/theme.h"
+#include "app/frame/widgets/modal_dialog.h"
 #include "app/shell/command_client.h"
 #include "app/support/fake_shell_services.h"
 #include "core/library/commands.h"
@@ -65,4 +66,28 @@ TEST(WindowStartup, ALibraryWithPeopleOpensTheMainWindowEvenIfNotMarkedOnboarded
     EXPECT_EQ(window.frame.route(), "dashboard");
     EXPECT_EQ(window.frame.sidebar()->badgeText("family"), "1");
     EXPECT_TRUE(window.theme.isDark()); // the library's own theme
+}
+
+TEST(WindowStartup, AnUnreadableLibraryFileIsKeptAndTheUserToldOnce) {
+    kh::test::ScopedHome home;
+    std::string base;
+    {
+        auto table = kh::library::makeCommandTable();
+        auto dir = table->call("base_dir", nlohmann::ordered_json::object());
+        ASSERT_TRUE(dir.ok());
+        base = dir->get<std::string>();
+        kh::test::writeFile(std::filesystem::path(base) / "library.db", "{\"people\": [oops");
+    }
+    RealWindow window;
+    ASSERT_TRUE(window.startAndSettle());
+    auto* dialog = window.frame.findChild<kh::app::ModalDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), "Your library was kept safe");
+    // The bytes that could not be read are in Backups before anything replaced them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.store.store().hasUnsavedChanges(); }, 5000));
+    bool kept = false;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(base) / "Backups"))
+        kept = kept || kh::test::readFile(entry.path()) == "{\"people\": [oops";
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(window.store.takeNotice().has_value()); // once
 }
