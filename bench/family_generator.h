@@ -66,7 +66,13 @@ inline Json generateFamily(int count, unsigned seed = 7, const std::string& side
     all.push_back({"profile", 0});
     queue.push_back(0);
     auto room = [&] { return int(people.size()) < count; };
-    while (!queue.empty() && room()) {
+    // Each pass expands everyone queued; when a pass ends early, everyone is queued again so that
+    // partners and children keep being added until the library has its size.
+    for (int pass = 0; room() && pass < 64; ++pass) {
+      if (queue.empty())
+        for (int i = 0; i < int(all.size()); ++i)
+            queue.push_back(i);
+      while (!queue.empty() && room()) {
         const int p = queue.front();
         queue.pop_front();
         const int g = all[p].generation;
@@ -79,6 +85,8 @@ inline Json generateFamily(int count, unsigned seed = 7, const std::string& side
                 link(all[mother].id, all[p].id, "parent");
                 link(all[father].id, all[mother].id, "partner");
                 all[father].hasPartner = all[mother].hasPartner = true;
+                all[father].partnerIndex = mother;
+                all[mother].partnerIndex = father;
             }
             all[father].hasChildren = true;
             queue.push_back(father);
@@ -101,6 +109,7 @@ inline Json generateFamily(int count, unsigned seed = 7, const std::string& side
             all[partner].hasParents = !chance(0.15); // most partners marry in without known parents
             link(all[p].id, all[partner].id, "partner");
             all[p].partnerIndex = partner;
+            all[partner].partnerIndex = p;
             if (!all[partner].hasParents)
                 queue.push_back(partner);
         }
@@ -116,6 +125,7 @@ inline Json generateFamily(int count, unsigned seed = 7, const std::string& side
                 queue.push_back(child);
             }
         }
+      }
     }
     doc["people"] = std::move(people);
     doc["relationships"] = std::move(links);
