@@ -11,8 +11,10 @@ const std::vector<Subcommand>& subcommands() {
     static const std::vector<Subcommand> all = {
         {"call", "call NAME [JSON]     run one command with a JSON object of arguments", runCall},
         {"kinship", "kinship [FILE]       print every person's kinship label as {id: label}", runKinship},
-        {"chart", "chart [FILE] --side birth|adoptive|foster|both [--max-gen N] [--no-cousins] [--collapsed ID,...]\n"
-                  "                       print the family tree chart's nodes and edges as JSON", runChart},
+        {"chart",
+         "chart [FILE] --side birth|adoptive|foster|both [--max-gen N] [--no-cousins] [--collapsed ID,...]\n"
+         "                       print the family tree chart's nodes and edges as JSON",
+         runChart},
     };
     return all;
 }

@@ -27,19 +27,21 @@ std::string parentKindOf(std::string_view group) {
 } // namespace
 
 std::optional<NewRelative> addRelative(const Json& anchor, std::string_view kind, const std::string& newId) {
-    static const std::string_view kinds[] = {"father", "mother", "brother", "sister", "partner", "son", "daughter"};
+    static const std::string_view kinds[] = {"father",  "mother", "brother", "sister",
+                                             "partner", "son",    "daughter"};
     if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds))
         return std::nullopt;
 
     const std::string& anchorId = text(anchor, "id");
-    const int base = anchorId == kProfileId ? 0 : readRelationLabel(text(anchor, "displayRelationship")).generation;
+    const int base =
+        anchorId == kProfileId ? 0 : readRelationLabel(text(anchor, "displayRelationship")).generation;
     std::string group = text(anchor, "group");
     if (group.empty() || group == "unknown")
         group = "birth";
-    const std::string sex = (kind == "father" || kind == "brother" || kind == "son")        ? "male"
+    const std::string sex = (kind == "father" || kind == "brother" || kind == "son")       ? "male"
                             : (kind == "mother" || kind == "sister" || kind == "daughter") ? "female"
-                                                                                             : "unknown";
-    const int generation = (kind == "father" || kind == "mother") ? base - 1
+                                                                                           : "unknown";
+    const int generation = (kind == "father" || kind == "mother")  ? base - 1
                            : (kind == "son" || kind == "daughter") ? base + 1
                                                                    : base;
     const std::string w = group == "birth"      ? "Birth "
@@ -169,7 +171,8 @@ std::string singleBirthParentWord(const Json& people) {
     int count = 0;
     if (people.is_array())
         for (const auto& p : people)
-            if (text(p, "group") == "birth" && readRelationLabel(text(p, "displayRelationship")).role == "parent") {
+            if (text(p, "group") == "birth" &&
+                readRelationLabel(text(p, "displayRelationship")).role == "parent") {
                 only = &p;
                 ++count;
             }

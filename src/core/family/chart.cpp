@@ -89,7 +89,8 @@ Chart buildChart(const ChartInput& input) {
 
     bool needKinship = false;
     for (const auto& m : members)
-        needKinship = needKinship || (!m.isSelf && isPlaceholderLabel(text(*m.person, "displayRelationship")));
+        needKinship =
+            needKinship || (!m.isSelf && isPlaceholderLabel(text(*m.person, "displayRelationship")));
     std::unordered_map<std::string, std::string> kinship;
     if (needKinship && input.withKinship)
         kinship = kinshipLabelsForSelf(*chart.self, input.people, input.links);

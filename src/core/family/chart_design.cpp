@@ -9,16 +9,16 @@ namespace kh::family {
 
 const std::vector<ChartDesign>& chartDesigns() {
     static const std::vector<ChartDesign> designs = {
-        {"classic", "Classic", "Soft cream, gentle blue & pink cards.", "#f6f3ec", "#d9d2c5", 8, "gender", "#1f2937",
-         "#6b7280", false, false, "", ""},
-        {"heritage", "Vintage", "Warm parchment with a classic serif.", "#ece3d0", "#d6cab0", 6, "#fffdf6", "#43341a",
-         "#8a744f", true, false, "", ""},
+        {"classic", "Classic", "Soft cream, gentle blue & pink cards.", "#f6f3ec", "#d9d2c5", 8, "gender",
+         "#1f2937", "#6b7280", false, false, "", ""},
+        {"heritage", "Vintage", "Warm parchment with a classic serif.", "#ece3d0", "#d6cab0", 6, "#fffdf6",
+         "#43341a", "#8a744f", true, false, "", ""},
         {"midnight", "Midnight", "A calm dark background for night-time.", "#1b2530", "#2f3c4a", 8, "#26313f",
          "#e8eef4", "#9fb0bd", false, false, "", ""},
-        {"clean", "Clean", "Crisp white, minimal and modern.", "#ffffff", "#edf0f3", 4, "#ffffff", "#1f2937", "#6b7280",
-         false, false, "", ""},
-        {"retro90s", "90s Throwback", "Silver panels on a teal desktop \u2014 a nod to 90s computers.", "#008080",
-         "#0b8f8f", 0, "#c0c0c0", "#000000", "#3f3f46", false, true,
+        {"clean", "Clean", "Crisp white, minimal and modern.", "#ffffff", "#edf0f3", 4, "#ffffff", "#1f2937",
+         "#6b7280", false, false, "", ""},
+        {"retro90s", "90s Throwback", "Silver panels on a teal desktop \u2014 a nod to 90s computers.",
+         "#008080", "#0b8f8f", 0, "#c0c0c0", "#000000", "#3f3f46", false, true,
          "Tahoma, Geneva, MS Sans Serif, Verdana, sans-serif", "#ffffff"},
     };
     return designs;
@@ -65,7 +65,9 @@ CardStyle cardStyle(const ChartDesign& design, std::string_view sex, bool isSelf
     s.borderColour = isSelf ? self.ring : colours.border;
     s.borderWidth = design.bevelled ? 0 : isSelf ? 3 : 2;
     s.radius = design.bevelled ? 0 : design.cardRadius;
-    s.shadow = design.bevelled ? "bevel" : isSelf ? "0 12px 30px " + self.glow : "0 7px 18px rgba(20,30,50,.12)";
+    s.shadow = design.bevelled ? "bevel"
+               : isSelf        ? "0 12px 30px " + self.glow
+                               : "0 7px 18px rgba(20,30,50,.12)";
     s.nameColour = isSelf ? "#1f2937" : design.nameColour;
     s.subColour = isSelf ? "#5b6472" : design.subColour;
     return s;
@@ -144,7 +146,8 @@ std::string cardInitials(const Json& person) {
     return out.empty() ? "?" : out;
 }
 
-std::string cardSubLabel(const Json& person, bool isSelf, const std::string* kinship, const LabelSettings& settings) {
+std::string cardSubLabel(const Json& person, bool isSelf, const std::string* kinship,
+                         const LabelSettings& settings) {
     const std::string& label = text(person, "displayRelationship");
     if (isSelf)
         return label.empty() ? "You" : label;

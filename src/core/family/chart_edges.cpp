@@ -47,9 +47,11 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
         j.draggable = j.selectable = false;
         const EdgeStyle style{unitColour(unit.side), 2.5, ""};
         for (int m : unit.members)
-            out.edges.push_back({members[m].id + "-" + j.id, members[m].id, "b", j.id, "jt", "smoothstep", style, {}, 0});
+            out.edges.push_back(
+                {members[m].id + "-" + j.id, members[m].id, "b", j.id, "jt", "smoothstep", style, {}, 0});
         for (int c : unit.children)
-            out.edges.push_back({j.id + "-" + members[c].id, j.id, "jb", members[c].id, "t", "smoothstep", style, {}, 0});
+            out.edges.push_back(
+                {j.id + "-" + members[c].id, j.id, "jb", members[c].id, "t", "smoothstep", style, {}, 0});
         out.junctions.push_back(std::move(j));
     }
 
@@ -182,9 +184,13 @@ Json chartToJson(const std::vector<ChartNode>& nodes, const std::vector<ChartEdg
         Json style = {{"stroke", e.style.stroke}, {"strokeWidth", e.style.strokeWidth}};
         if (!e.style.dash.empty())
             style["strokeDasharray"] = e.style.dash;
-        Json edge = {{"id", e.id},           {"source", e.source}, {"sourceHandle", e.sourceHandle},
-                     {"target", e.target},   {"targetHandle", e.targetHandle},
-                     {"type", e.type},       {"style", std::move(style)},
+        Json edge = {{"id", e.id},
+                     {"source", e.source},
+                     {"sourceHandle", e.sourceHandle},
+                     {"target", e.target},
+                     {"targetHandle", e.targetHandle},
+                     {"type", e.type},
+                     {"style", std::move(style)},
                      {"label", e.label ? Json(*e.label) : Json(nullptr)}};
         if (e.zIndex)
             edge["zIndex"] = e.zIndex;

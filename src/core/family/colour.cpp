@@ -28,7 +28,9 @@ std::string mix(std::string_view hex, double fraction, int target) {
     auto c = parseHexColour(hex);
     if (!c)
         return std::string(hex);
-    auto move = [&](int v) { return clampChannel(v + (target - v) * fraction); };
+    auto move = [&](int v) {
+        return clampChannel(v + (target - v) * fraction);
+    };
     return hexColour({move(c->r), move(c->g), move(c->b)});
 }
 

@@ -26,7 +26,8 @@ int sideRank(const std::string& side) {
 
 } // namespace
 
-Layout combinedLayout(const std::vector<TreeMember>& members, const MemberGraph& graph, const Couples& couples) {
+Layout combinedLayout(const std::vector<TreeMember>& members, const MemberGraph& graph,
+                      const Couples& couples) {
     const size_t n = members.size();
     Layout out;
     out.centreX.assign(n, 0);
@@ -94,7 +95,8 @@ Layout combinedLayout(const std::vector<TreeMember>& members, const MemberGraph&
                     continue;
                 }
             }
-            units.push_back({{m}, {}, sideRank(members[m].side), c >= 0 ? couples.list[c].id : members[m].id});
+            units.push_back(
+                {{m}, {}, sideRank(members[m].side), c >= 0 ? couples.list[c].id : members[m].id});
         }
         for (auto& u : units) {
             double sum = 0;

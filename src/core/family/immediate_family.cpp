@@ -37,8 +37,7 @@ std::string familyWord(const std::string& word, std::string_view group) {
 
 ImmediateFamily immediateFamily(const Json& person, bool isUser, const Json& people, const Json& links) {
     const std::string& pid = text(person, "id");
-    const std::string possessive =
-        isUser ? "Your" : bySex(text(person, "sex"), "His", "Her", "Their");
+    const std::string possessive = isUser ? "Your" : bySex(text(person, "sex"), "His", "Her", "Their");
 
     std::unordered_map<std::string, const Json*> byId;
     if (people.is_array())
@@ -123,7 +122,8 @@ std::string partnerDetailsText(const FamilyMember& partner, const Json& person) 
     if (!partner.divorceDate.empty()) {
         parts.push_back(std::string(marriage ? "div." : "until") + " " + partner.divorceDate);
     } else {
-        const std::string& theirs = partner.person ? text(*partner.person, "deathDate") : text(Json(), "");
+        static const Json nobody = Json::object();
+        const std::string& theirs = text(partner.person ? *partner.person : nobody, "deathDate");
         const std::string& mine = text(person, "deathDate");
         if (!theirs.empty() || !mine.empty())
             parts.push_back("until " + (!theirs.empty() ? theirs : mine));

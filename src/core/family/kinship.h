@@ -47,8 +47,8 @@ struct KinshipLabel {
     std::string label;
     std::string kind; // "self", "spouse", "blood", "inlaw", "other"
 };
-std::unordered_map<std::string, KinshipLabel> gedcomKinshipLabels(std::string_view selfId,
-                                                                  const std::vector<GedcomIndividual>& individuals,
-                                                                  const std::vector<GedcomFamily>& families);
+std::unordered_map<std::string, KinshipLabel>
+gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>& individuals,
+                    const std::vector<GedcomFamily>& families);
 
 } // namespace kh::family

@@ -28,10 +28,17 @@ std::string ordinal(int n) {
     const char* suffix = "th";
     if (lastTwo < 11 || lastTwo > 13) {
         switch (std::abs(n) % 10) {
-        case 1: suffix = "st"; break;
-        case 2: suffix = "nd"; break;
-        case 3: suffix = "rd"; break;
-        default: break;
+        case 1:
+            suffix = "st";
+            break;
+        case 2:
+            suffix = "nd";
+            break;
+        case 3:
+            suffix = "rd";
+            break;
+        default:
+            break;
         }
     }
     return std::to_string(n) + suffix;
@@ -63,7 +70,8 @@ std::string bloodLabel(int d1, int d2, std::string_view sex, bool half) {
     if (d1 == 0 && d2 >= 2)
         return greats(d2 - 2) + pick(sex, "Grandson", "Granddaughter", "Grandchild");
     if (d1 == 1 && d2 == 1)
-        return half ? pick(sex, "Half-Brother", "Half-Sister", "Half-Sibling") : pick(sex, "Brother", "Sister", "Sibling");
+        return half ? pick(sex, "Half-Brother", "Half-Sister", "Half-Sibling")
+                    : pick(sex, "Brother", "Sister", "Sibling");
     if (d1 == 1 && d2 == 2)
         return pick(sex, "Nephew", "Niece", "Niece/Nephew");
     if (d1 == 1 && d2 >= 3)

@@ -10,7 +10,7 @@ namespace kh::family {
 
 inline constexpr double kCardWidth = 170;
 inline constexpr double kCardHeight = 152;
-inline constexpr double kRowPitch = 302;      // card height + 150 between rows
+inline constexpr double kRowPitch = 302;       // card height + 150 between rows
 inline constexpr double kJunctionOffset = 227; // below the top of a unit's row
 inline constexpr double kUnitMemberGap = 70;
 inline constexpr double kBlockGap = 30;
@@ -30,7 +30,9 @@ struct Layout {
     std::vector<Point> position;
 };
 
-Layout singleSideLayout(const std::vector<TreeMember>& members, const MemberGraph& graph, const Couples& couples);
-Layout combinedLayout(const std::vector<TreeMember>& members, const MemberGraph& graph, const Couples& couples);
+Layout singleSideLayout(const std::vector<TreeMember>& members, const MemberGraph& graph,
+                        const Couples& couples);
+Layout combinedLayout(const std::vector<TreeMember>& members, const MemberGraph& graph,
+                      const Couples& couples);
 
 } // namespace kh::family

@@ -177,7 +177,8 @@ std::string shortenGreats(std::string word, int count) {
 }
 
 bool isParentWord(std::string_view w) {
-    return equalsIgnoringCase(w, "father") || equalsIgnoringCase(w, "mother") || equalsIgnoringCase(w, "parent");
+    return equalsIgnoringCase(w, "father") || equalsIgnoringCase(w, "mother") ||
+           equalsIgnoringCase(w, "parent");
 }
 
 std::string casualForm(std::string_view w, const LabelSettings& s) {
@@ -230,7 +231,8 @@ std::string labelForGroupChange(std::string_view label, std::string_view newGrou
     std::string_view t = trimBlanks(label);
     std::string_view rest = t;
     for (std::string_view w : {"birth", "adoptive", "foster"}) {
-        if (startsWithIgnoringCase(t, w) && (t.size() == w.size() || t[w.size()] == ' ' || t[w.size()] == '\t')) {
+        if (startsWithIgnoringCase(t, w) &&
+            (t.size() == w.size() || t[w.size()] == ' ' || t[w.size()] == '\t')) {
             rest = trimBlanks(t.substr(w.size()));
             break;
         }

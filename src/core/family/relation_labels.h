@@ -34,10 +34,10 @@ struct LabelSettings {
     bool adoptiveTagOthers = false;
     std::string fosterParents = "tagged";
     bool fosterTagOthers = false;
-    std::string birthWord = "birth";      // "birth", "biological"
-    std::string birthParents = "formal";  // "formal", "casual"
+    std::string birthWord = "birth";     // "birth", "biological"
+    std::string birthParents = "formal"; // "formal", "casual"
     bool birthTagOthers = false;
-    std::string momSpelling = "mum";      // "mum", "mom"
+    std::string momSpelling = "mum"; // "mum", "mom"
     bool shortenAncestors = false;
 
     static LabelSettings fromJson(const Json& settings); // missing keys keep their defaults

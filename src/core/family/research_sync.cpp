@@ -4,7 +4,6 @@
 #include "core/family/family_json.h"
 #include "core/family/label_text.h"
 
-
 namespace kh::family {
 
 namespace {

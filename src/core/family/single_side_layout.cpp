@@ -234,8 +234,9 @@ private:
                 continue;
             const double half = width_[pu] / 2;
             const auto [lo, hi] = span(row);
-            const double centre = right ? std::max(cx_[m] + kCardWidth / 2 + kUnitMemberGap + half, hi + kBlockGap + half)
-                                        : std::min(cx_[m] - kCardWidth / 2 - kUnitMemberGap - half, lo - kBlockGap - half);
+            const double centre =
+                right ? std::max(cx_[m] + kCardWidth / 2 + kUnitMemberGap + half, hi + kBlockGap + half)
+                      : std::min(cx_[m] - kCardWidth / 2 - kUnitMemberGap - half, lo - kBlockGap - half);
             placeUnit(pu, centre, row);
             placeGroupCentred(childUnitsToPlace(pu, false), cx_[units_[pu].front()], row + 1);
             placePartnersAndParents(pu, row);
@@ -262,7 +263,9 @@ private:
         if (f < 0 || placed_[f])
             return;
         const double offset = width_[f] / 2 - kCardWidth / 2;
-        const double centre = cx_[child] + (align == Align::Left ? -offset : align == Align::Right ? offset : 0);
+        const double centre = cx_[child] + (align == Align::Left    ? -offset
+                                            : align == Align::Right ? offset
+                                                                    : 0);
 
         std::vector<int> siblings;
         for (int s : childUnitsToPlace(f, false))
@@ -323,7 +326,8 @@ private:
 
 } // namespace
 
-Layout singleSideLayout(const std::vector<TreeMember>& members, const MemberGraph& graph, const Couples& couples) {
+Layout singleSideLayout(const std::vector<TreeMember>& members, const MemberGraph& graph,
+                        const Couples& couples) {
     Layout out;
     if (members.empty())
         return out;

@@ -32,7 +32,8 @@ std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people) 
         if (!p.is_object() || !seen.insert(id).second)
             continue; // the user's own id, or an id already taken by an earlier record
         LabelReading reading = readRelationLabel(text(p, "displayRelationship"));
-        out.push_back({id, &p, sideOfGroup(text(p, "group")), reading.generation, std::move(reading.role), false});
+        out.push_back(
+            {id, &p, sideOfGroup(text(p, "group")), reading.generation, std::move(reading.role), false});
     }
     return out;
 }
