@@ -358,7 +358,21 @@ labelsFor(std::string_view userId, const std::vector<const Json*>& people, const
     {
         for (const Json* record : people) {
             const Json& p = *record;
-            const std::string& id = text(p, "id");
+            if (!p.is_object())
+                continue;
+            // One pass over the record's keys instead of a search per field.
+            std::string_view id, sex, group;
+            for (auto it = p.begin(); it != p.end(); ++it) {
+                if (!it->is_string())
+                    continue;
+                const std::string& key = it.key();
+                if (key == "id")
+                    id = it->get_ref<const std::string&>();
+                else if (key == "sex")
+                    sex = it->get_ref<const std::string&>();
+                else if (key == "group")
+                    group = it->get_ref<const std::string&>();
+            }
             if (id.empty())
                 continue;
             int k = g.idOf(id);
@@ -366,8 +380,8 @@ labelsFor(std::string_view userId, const std::vector<const Json*>& people, const
             if (seen[k])
                 continue; // a repeated id: the first record speaks for it
             seen[k] = 1;
-            g.sex[k] = sexCode(text(p, "sex"));
-            g.birthGroup[k] = text(p, "group") == "birth";
+            g.sex[k] = sexCode(sex);
+            g.birthGroup[k] = group == "birth";
             order.push_back(k);
         }
     }
