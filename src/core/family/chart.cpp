@@ -6,6 +6,7 @@
 #include "core/family/kinship.h"
 #include "core/family/relation_labels.h"
 
+#include <span>
 #include <unordered_set>
 
 namespace kh::family {
@@ -34,7 +35,7 @@ std::vector<TreeMember> withoutCollapsedBranches(std::vector<TreeMember> members
     std::vector<char> reached(members.size(), 0);
     std::vector<int> queue{0};
     reached[0] = 1;
-    auto visit = [&](const std::vector<int>& next) {
+    auto visit = [&](std::span<const int> next) {
         for (int k : next)
             if (!reached[k]) {
                 reached[k] = 1;

@@ -7,18 +7,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <unordered_set>
 
 namespace kh::family {
-
-namespace {
-
-void addOnce(std::vector<int>& into, int value) {
-    if (std::find(into.begin(), into.end(), value) == into.end())
-        into.push_back(value);
-}
-
-} // namespace
 
 std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people) {
     std::vector<TreeMember> out;
@@ -43,39 +35,42 @@ void fixGenerations(std::vector<TreeMember>& members, const std::vector<LinkEntr
     IdIndex index(n);
     for (const auto& m : members)
         index.add(m.id);
-    // Neighbours of each member in visiting order: parents (-1), children (+1), partners (0).
-    std::vector<std::vector<std::pair<int, int>>> next(n);
-    for (int pass = 0; pass < 3; ++pass)
-        for (const LinkEntry& link : links) {
-            if (pass < 2 && link.isParentLink()) {
-                int p = index.find(link.parent()), c = index.find(link.child());
-                if (p < 0 || c < 0)
-                    continue;
-                if (pass == 0)
-                    next[c].emplace_back(p, -1);
-                else
-                    next[p].emplace_back(c, +1);
-            } else if (pass == 2 && link.kind == LinkKind::Partner) {
-                int a = index.find(link.from), b = index.find(link.to);
-                if (a >= 0 && b >= 0) {
-                    next[a].emplace_back(b, 0);
-                    next[b].emplace_back(a, 0);
-                }
+    std::vector<std::pair<int, int>> up, down, beside;
+    for (const LinkEntry& link : links) {
+        if (link.isParentLink()) {
+            int p = index.find(link.parent()), c = index.find(link.child());
+            if (p >= 0 && c >= 0) {
+                up.emplace_back(c, p);
+                down.emplace_back(p, c);
+            }
+        } else if (link.kind == LinkKind::Partner) {
+            int a = index.find(link.from), b = index.find(link.to);
+            if (a >= 0 && b >= 0) {
+                beside.emplace_back(a, b);
+                beside.emplace_back(b, a);
             }
         }
+    }
+    const IdLists parents = IdLists::build(n, up), children = IdLists::build(n, down),
+                  partners = IdLists::build(n, beside);
 
     std::vector<char> reached(n, 0);
     std::vector<int> queue{0};
     reached[0] = 1;
     members[0].generation = 0;
     for (size_t head = 0; head < queue.size(); ++head) {
-        int m = queue[head];
-        for (auto [k, delta] : next[m])
-            if (!reached[k]) {
-                reached[k] = 1;
-                members[k].generation = members[m].generation + delta;
-                queue.push_back(k);
-            }
+        const int m = queue[head];
+        auto visit = [&](std::span<const int> next, int delta) {
+            for (int k : next)
+                if (!reached[k]) {
+                    reached[k] = 1;
+                    members[k].generation = members[m].generation + delta;
+                    queue.push_back(k);
+                }
+        };
+        visit(parents[m], -1);
+        visit(children[m], +1);
+        visit(partners[m], 0);
     }
 }
 
@@ -113,12 +108,8 @@ MemberGraph MemberGraph::build(const std::vector<TreeMember>& members, const std
     g.index = IdIndex(n);
     for (const auto& m : members)
         g.index.add(m.id);
-    g.parentToChildren.resize(n);
-    g.childToParents.resize(n);
-    g.parentsByLink.resize(n);
-    g.childrenByLink.resize(n);
-    g.partners.resize(n);
     g.hasRecordedParents.assign(n, 0);
+    std::vector<std::pair<int, int>> down, up, byLinkDown, byLinkUp, partners;
     for (const LinkEntry& link : links) {
         if (link.isParentLink()) {
             int c = g.find(link.child());
@@ -128,20 +119,25 @@ MemberGraph MemberGraph::build(const std::vector<TreeMember>& members, const std
             int p = g.find(link.parent());
             if (p < 0 || p == c)
                 continue;
-            addOnce(g.parentsByLink[c], p);
-            addOnce(g.childrenByLink[p], c);
+            byLinkUp.emplace_back(c, p);
+            byLinkDown.emplace_back(p, c);
             if (members[p].generation == members[c].generation - 1) {
-                addOnce(g.parentToChildren[p], c);
-                addOnce(g.childToParents[c], p);
+                down.emplace_back(p, c);
+                up.emplace_back(c, p);
             }
         } else if (link.kind == LinkKind::Partner) {
             int a = g.find(link.from), b = g.find(link.to);
             if (a >= 0 && b >= 0 && a != b) {
-                addOnce(g.partners[a], b);
-                addOnce(g.partners[b], a);
+                partners.emplace_back(a, b);
+                partners.emplace_back(b, a);
             }
         }
     }
+    g.parentToChildren = IdLists::build(n, down);
+    g.childToParents = IdLists::build(n, up);
+    g.parentsByLink = IdLists::build(n, byLinkUp);
+    g.childrenByLink = IdLists::build(n, byLinkDown);
+    g.partners = IdLists::build(n, partners);
     return g;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/family/id_index.h"
+#include "core/family/id_lists.h"
 #include "core/family/link_list.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -46,10 +47,10 @@ std::vector<TreeMember> filterGenerations(std::vector<TreeMember> members, const
 struct MemberGraph {
     IdIndex index;
     // Parent-child pairs whose generations differ by exactly one, in link order.
-    std::vector<std::vector<int>> parentToChildren, childToParents;
+    IdLists parentToChildren, childToParents;
     // Every parent-like link between members, whatever the generations.
-    std::vector<std::vector<int>> parentsByLink, childrenByLink;
-    std::vector<std::vector<int>> partners;
+    IdLists parentsByLink, childrenByLink;
+    IdLists partners;
     // A parent-like link names the member as child (the parent need not be a member).
     std::vector<char> hasRecordedParents;
 
