@@ -24,6 +24,15 @@ std::string unitColour(const std::string& side) {
     return "#b7adce";
 }
 
+std::string joined(const std::string& a, char sep, const std::string& b) {
+    std::string out;
+    out.reserve(a.size() + b.size() + 1);
+    out.append(a);
+    out.push_back(sep);
+    out.append(b);
+    return out;
+}
+
 } // namespace
 
 ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const MemberGraph& graph,
@@ -31,6 +40,12 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
                              const std::vector<LinkEntry>& links) {
     ChartLines out;
     const auto& cx = layout.centreX;
+    size_t expected = 0;
+    for (const auto& unit : units)
+        if (!unit.children.empty())
+            expected += unit.members.size() + unit.children.size();
+    out.edges.reserve(expected + members.size() / 2);
+    out.junctions.reserve(units.size());
 
     for (const auto& unit : units) {
         if (unit.members.empty() || unit.children.empty())
@@ -71,7 +86,7 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
             continue;
         const std::string& ia = members[a].id;
         const std::string& ib = members[b].id;
-        std::string id = "marriage-" + (ia < ib ? ia + "|" + ib : ib + "|" + ia);
+        std::string id = "marriage-" + (ia < ib ? joined(ia, '|', ib) : joined(ib, '|', ia));
         if (!done.insert(id).second)
             continue;
         if (cx[b] < cx[a])
