@@ -90,7 +90,8 @@ struct ChartLines {
     std::vector<ChartEdge> edges;
 };
 ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const MemberGraph& graph,
-                             const std::vector<FamilyUnit>& units, const Layout& layout, const Json& links);
+                             const std::vector<FamilyUnit>& units, const Layout& layout,
+                             const std::vector<LinkEntry>& links);
 
 // The seven ghost cards and their dashed edges around a selected person node.
 struct AddRelativeButtons {

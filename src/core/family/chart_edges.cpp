@@ -24,12 +24,28 @@ std::string unitColour(const std::string& side) {
     return "#b7adce";
 }
 
+std::string joined(const std::string& a, char sep, const std::string& b) {
+    std::string out;
+    out.reserve(a.size() + b.size() + 1);
+    out.append(a);
+    out.push_back(sep);
+    out.append(b);
+    return out;
+}
+
 } // namespace
 
 ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const MemberGraph& graph,
-                             const std::vector<FamilyUnit>& units, const Layout& layout, const Json& links) {
+                             const std::vector<FamilyUnit>& units, const Layout& layout,
+                             const std::vector<LinkEntry>& links) {
     ChartLines out;
     const auto& cx = layout.centreX;
+    size_t expected = 0;
+    for (const auto& unit : units)
+        if (!unit.children.empty())
+            expected += unit.members.size() + unit.children.size();
+    out.edges.reserve(expected + members.size() / 2);
+    out.junctions.reserve(units.size());
 
     for (const auto& unit : units) {
         if (unit.members.empty() || unit.children.empty())
@@ -62,43 +78,40 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
         std::sort(list.begin(), list.end());
 
     std::unordered_set<std::string> done;
-    if (links.is_array())
-        for (const auto& link : links) {
-            if (text(link, "relationship") != "partner")
-                continue;
-            int a = graph.find(text(link, "fromPersonId")), b = graph.find(text(link, "toPersonId"));
-            if (a < 0 || b < 0 || a == b)
-                continue;
-            const std::string& ia = members[a].id;
-            const std::string& ib = members[b].id;
-            std::string id = "marriage-" + (ia < ib ? ia + "|" + ib : ib + "|" + ia);
-            if (!done.insert(id).second)
-                continue;
-            if (cx[b] < cx[a])
-                std::swap(a, b);
-            const auto& row = rowCentres[members[a].generation];
-            auto from = std::upper_bound(row.begin(), row.end(), cx[a] + 1);
-            auto to = std::lower_bound(row.begin(), row.end(), cx[b] - 1);
-            const bool cardBetween = from < to;
+    for (const LinkEntry& link : links) {
+        if (link.kind != LinkKind::Partner)
+            continue;
+        int a = graph.find(link.from), b = graph.find(link.to);
+        if (a < 0 || b < 0 || a == b)
+            continue;
+        const std::string& ia = members[a].id;
+        const std::string& ib = members[b].id;
+        std::string id = "marriage-" + (ia < ib ? joined(ia, '|', ib) : joined(ib, '|', ia));
+        if (!done.insert(id).second)
+            continue;
+        if (cx[b] < cx[a])
+            std::swap(a, b);
+        const auto& row = rowCentres[members[a].generation];
+        auto from = std::upper_bound(row.begin(), row.end(), cx[a] + 1);
+        auto to = std::lower_bound(row.begin(), row.end(), cx[b] - 1);
+        const bool cardBetween = from < to;
 
-            auto married = optionalFlag(link, "married");
-            auto divorced = optionalFlag(link, "divorced");
-            ChartEdge e;
-            e.id = std::move(id);
-            e.source = members[a].id;
-            e.target = members[b].id;
-            e.sourceHandle = cardBetween ? "pt" : "r";
-            e.targetHandle = cardBetween ? "t" : "l";
-            e.type = cardBetween ? "smoothstep" : "straight";
-            e.style = {"#A8966F", 3, (married == false || divorced == true) ? "5 4" : ""};
-            if (divorced == true)
-                e.label = "Divorced";
-            else if (married == true)
-                e.label = "\u26ad Married";
-            else if (married == false)
-                e.label = "Partners";
-            out.edges.push_back(std::move(e));
-        }
+        ChartEdge e;
+        e.id = std::move(id);
+        e.source = members[a].id;
+        e.target = members[b].id;
+        e.sourceHandle = cardBetween ? "pt" : "r";
+        e.targetHandle = cardBetween ? "t" : "l";
+        e.type = cardBetween ? "smoothstep" : "straight";
+        e.style = {"#A8966F", 3, (link.married == false || link.divorced == true) ? "5 4" : ""};
+        if (link.divorced == true)
+            e.label = "Divorced";
+        else if (link.married == true)
+            e.label = "\u26ad Married";
+        else if (link.married == false)
+            e.label = "Partners";
+        out.edges.push_back(std::move(e));
+    }
     return out;
 }
 

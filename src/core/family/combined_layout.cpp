@@ -54,7 +54,7 @@ Layout combinedLayout(const std::vector<TreeMember>& members, const MemberGraph&
         for (int m : row) {
             if (g == 0)
                 continue;
-            const auto& relatives = g < 0 ? graph.parentToChildren[m] : graph.childToParents[m];
+            const auto relatives = g < 0 ? graph.parentToChildren[m] : graph.childToParents[m];
             double sum = 0;
             int count = 0;
             for (int r : relatives)

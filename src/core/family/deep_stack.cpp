@@ -30,9 +30,12 @@ void runWithLargeStack(const std::function<void()>& work) {
     Job job{&work, nullptr};
     pthread_attr_t attr;
     pthread_t thread;
-    bool started = pthread_attr_init(&attr) == 0 && pthread_attr_setstacksize(&attr, kStackBytes) == 0 &&
-                   pthread_create(&thread, &attr, runJob, &job) == 0;
-    pthread_attr_destroy(&attr);
+    bool started = false;
+    if (pthread_attr_init(&attr) == 0) {
+        started = pthread_attr_setstacksize(&attr, kStackBytes) == 0 &&
+                  pthread_create(&thread, &attr, runJob, &job) == 0;
+        pthread_attr_destroy(&attr);
+    }
     if (!started) {
         work(); // no thread to be had: run here and hope the tree is shallow
         return;

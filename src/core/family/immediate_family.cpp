@@ -122,7 +122,8 @@ std::string partnerDetailsText(const FamilyMember& partner, const Json& person) 
     if (!partner.divorceDate.empty()) {
         parts.push_back(std::string(marriage ? "div." : "until") + " " + partner.divorceDate);
     } else {
-        const std::string& theirs = partner.person ? text(*partner.person, "deathDate") : text(Json(), "");
+        static const Json nobody = Json::object();
+        const std::string& theirs = text(partner.person ? *partner.person : nobody, "deathDate");
         const std::string& mine = text(person, "deathDate");
         if (!theirs.empty() || !mine.empty())
             parts.push_back("until " + (!theirs.empty() ? theirs : mine));

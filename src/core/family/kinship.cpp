@@ -3,7 +3,8 @@
 #include "core/family/kinship.h"
 
 #include "core/family/family_json.h"
-#include "core/family/link_kinds.h"
+#include "core/family/id_index.h"
+#include "core/family/link_list.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -67,30 +68,6 @@ struct Adjacency {
     }
 };
 
-// Open-addressing map from id text to position; ids are views kept alive by the caller.
-class IdIndex {
-public:
-    void reserve(size_t count) {
-        size_t size = 16;
-        while (size < count * 2)
-            size <<= 1;
-        slots_.assign(size, -1);
-    }
-    // The slot holding `id`, or the empty slot where it belongs.
-    int& slot(std::string_view id, const std::vector<std::string_view>& ids) {
-        size_t mask = slots_.size() - 1;
-        for (size_t at = std::hash<std::string_view>{}(id)&mask;; at = (at + 1) & mask) {
-            int& s = slots_[at];
-            if (s < 0 || ids[size_t(s)] == id)
-                return s;
-        }
-    }
-    bool needsRoomFor(size_t count) const { return count * 2 > slots_.size(); }
-
-private:
-    std::vector<int> slots_;
-};
-
 struct Graph {
     std::vector<std::string_view> ids; // views into the records given, alive for one computation
     IdIndex index;
@@ -102,30 +79,21 @@ struct Graph {
     std::unordered_set<uint64_t> endedCouples;
 
     void reserve(size_t count) {
-        index.reserve(count);
+        index = IdIndex(count);
         ids.reserve(count);
         sex.reserve(count);
         birthGroup.reserve(count);
     }
     int idOf(std::string_view id) {
-        if (index.needsRoomFor(ids.size() + 1)) {
-            index.reserve(ids.size() * 2 + 16);
-            for (size_t i = 0; i < ids.size(); ++i)
-                index.slot(ids[i], ids) = int(i);
-        }
-        int& s = index.slot(id, ids);
-        if (s >= 0)
+        int s = index.add(id);
+        if (size_t(s) < ids.size())
             return s;
-        s = int(ids.size());
         ids.push_back(id);
         sex.push_back(Unknown);
         birthGroup.push_back(0);
         return int(ids.size()) - 1;
     }
-    int find(std::string_view id) {
-        int s = index.slot(id, ids);
-        return s;
-    }
+    int find(std::string_view id) const { return index.find(id); }
     void addPartners(int a, int b) {
         partnerPairs.emplace_back(a, b);
         partnerPairs.emplace_back(b, a);
@@ -390,7 +358,21 @@ labelsFor(std::string_view userId, const std::vector<const Json*>& people, const
     {
         for (const Json* record : people) {
             const Json& p = *record;
-            const std::string& id = text(p, "id");
+            if (!p.is_object())
+                continue;
+            // One pass over the record's keys instead of a search per field.
+            std::string_view id, sex, group;
+            for (auto it = p.begin(); it != p.end(); ++it) {
+                if (!it->is_string())
+                    continue;
+                const std::string& key = it.key();
+                if (key == "id")
+                    id = it->get_ref<const std::string&>();
+                else if (key == "sex")
+                    sex = it->get_ref<const std::string&>();
+                else if (key == "group")
+                    group = it->get_ref<const std::string&>();
+            }
             if (id.empty())
                 continue;
             int k = g.idOf(id);
@@ -398,30 +380,22 @@ labelsFor(std::string_view userId, const std::vector<const Json*>& people, const
             if (seen[k])
                 continue; // a repeated id: the first record speaks for it
             seen[k] = 1;
-            g.sex[k] = sexCode(text(p, "sex"));
-            g.birthGroup[k] = text(p, "group") == "birth";
+            g.sex[k] = sexCode(sex);
+            g.birthGroup[k] = group == "birth";
             order.push_back(k);
         }
     }
-    if (links.is_array()) {
-        for (const auto& link : links) {
-            const std::string& from = text(link, "fromPersonId");
-            const std::string& to = text(link, "toPersonId");
-            if (from.empty() || to.empty())
-                continue;
-            const std::string& kind = text(link, "relationship");
-            if (isParentLike(kind)) {
-                int parent = g.idOf(from), child = g.idOf(to);
-                g.parentPairs.emplace_back(child, parent);
-            } else if (isChildLike(kind)) {
-                int parent = g.idOf(to), child = g.idOf(from);
-                g.parentPairs.emplace_back(child, parent);
-            } else if (kind == "partner") {
-                int a = g.idOf(from), b = g.idOf(to);
-                g.addPartners(a, b);
-                if (flag(link, "divorced") || !text(link, "divorceDate").empty())
-                    g.endedCouples.insert(pairKey(a, b));
-            }
+    for (const LinkEntry& link : readLinks(links)) {
+        if (link.from.empty() || link.to.empty())
+            continue;
+        if (link.isParentLink()) {
+            int parent = g.idOf(link.parent()), child = g.idOf(link.child());
+            g.parentPairs.emplace_back(child, parent);
+        } else if (link.kind == LinkKind::Partner) {
+            int a = g.idOf(link.from), b = g.idOf(link.to);
+            g.addPartners(a, b);
+            if (link.ended)
+                g.endedCouples.insert(pairKey(a, b));
         }
     }
 

@@ -3,36 +3,14 @@
 
 #include "core/family/family_json.h"
 #include "core/family/label_text.h"
-#include "core/family/link_kinds.h"
 #include "core/family/relation_labels.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <unordered_set>
 
 namespace kh::family {
-
-namespace {
-
-void addOnce(std::vector<int>& into, int value) {
-    if (std::find(into.begin(), into.end(), value) == into.end())
-        into.push_back(value);
-}
-
-// Calls fn(parentId, childId) for every parent-like or child-like link.
-template <class Fn> void forEachParentLink(const Json& links, Fn&& fn) {
-    if (!links.is_array())
-        return;
-    for (const auto& link : links) {
-        const std::string& kind = text(link, "relationship");
-        if (isParentLike(kind))
-            fn(text(link, "fromPersonId"), text(link, "toPersonId"));
-        else if (isChildLike(kind))
-            fn(text(link, "toPersonId"), text(link, "fromPersonId"));
-    }
-}
-
-} // namespace
 
 std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people) {
     std::vector<TreeMember> out;
@@ -52,40 +30,37 @@ std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people) 
     return out;
 }
 
-void fixGenerations(std::vector<TreeMember>& members, const Json& links) {
-    std::unordered_map<std::string_view, int> index;
-    for (size_t i = 0; i < members.size(); ++i)
-        index.emplace(members[i].id, int(i));
+void fixGenerations(std::vector<TreeMember>& members, const std::vector<LinkEntry>& links) {
     const size_t n = members.size();
-    std::vector<std::vector<int>> parents(n), children(n), partners(n);
-    auto at = [&](const std::string& id) {
-        auto it = index.find(id);
-        return it == index.end() ? -1 : it->second;
-    };
-    forEachParentLink(links, [&](const std::string& parent, const std::string& child) {
-        int p = at(parent), c = at(child);
-        if (p >= 0 && c >= 0) {
-            parents[c].push_back(p);
-            children[p].push_back(c);
-        }
-    });
-    if (links.is_array())
-        for (const auto& link : links)
-            if (text(link, "relationship") == "partner") {
-                int a = at(text(link, "fromPersonId")), b = at(text(link, "toPersonId"));
-                if (a >= 0 && b >= 0) {
-                    partners[a].push_back(b);
-                    partners[b].push_back(a);
-                }
+    IdIndex index(n);
+    for (const auto& m : members)
+        index.add(m.id);
+    std::vector<std::pair<int, int>> up, down, beside;
+    for (const LinkEntry& link : links) {
+        if (link.isParentLink()) {
+            int p = index.find(link.parent()), c = index.find(link.child());
+            if (p >= 0 && c >= 0) {
+                up.emplace_back(c, p);
+                down.emplace_back(p, c);
             }
+        } else if (link.kind == LinkKind::Partner) {
+            int a = index.find(link.from), b = index.find(link.to);
+            if (a >= 0 && b >= 0) {
+                beside.emplace_back(a, b);
+                beside.emplace_back(b, a);
+            }
+        }
+    }
+    const IdLists parents = IdLists::build(n, up), children = IdLists::build(n, down),
+                  partners = IdLists::build(n, beside);
 
     std::vector<char> reached(n, 0);
     std::vector<int> queue{0};
     reached[0] = 1;
     members[0].generation = 0;
     for (size_t head = 0; head < queue.size(); ++head) {
-        int m = queue[head];
-        auto visit = [&](const std::vector<int>& next, int delta) {
+        const int m = queue[head];
+        auto visit = [&](std::span<const int> next, int delta) {
             for (int k : next)
                 if (!reached[k]) {
                     reached[k] = 1;
@@ -127,43 +102,42 @@ std::vector<TreeMember> filterGenerations(std::vector<TreeMember> members, const
     return members;
 }
 
-MemberGraph MemberGraph::build(const std::vector<TreeMember>& members, const Json& links) {
+MemberGraph MemberGraph::build(const std::vector<TreeMember>& members, const std::vector<LinkEntry>& links) {
     MemberGraph g;
     const size_t n = members.size();
-    g.index.reserve(n);
-    for (size_t i = 0; i < n; ++i)
-        g.index.emplace(members[i].id, int(i));
-    g.parentToChildren.resize(n);
-    g.childToParents.resize(n);
-    g.parentsByLink.resize(n);
-    g.childrenByLink.resize(n);
-    g.partners.resize(n);
+    g.index = IdIndex(n);
+    for (const auto& m : members)
+        g.index.add(m.id);
     g.hasRecordedParents.assign(n, 0);
-    forEachParentLink(links, [&](const std::string& parent, const std::string& child) {
-        int c = g.find(child);
-        if (c < 0)
-            return;
-        g.hasRecordedParents[c] = 1;
-        int p = g.find(parent);
-        if (p < 0 || p == c)
-            return;
-        addOnce(g.parentsByLink[c], p);
-        addOnce(g.childrenByLink[p], c);
-        if (members[p].generation == members[c].generation - 1) {
-            addOnce(g.parentToChildren[p], c);
-            addOnce(g.childToParents[c], p);
-        }
-    });
-    if (links.is_array())
-        for (const auto& link : links) {
-            if (text(link, "relationship") != "partner")
+    std::vector<std::pair<int, int>> down, up, byLinkDown, byLinkUp, partners;
+    for (const LinkEntry& link : links) {
+        if (link.isParentLink()) {
+            int c = g.find(link.child());
+            if (c < 0)
                 continue;
-            int a = g.find(text(link, "fromPersonId")), b = g.find(text(link, "toPersonId"));
+            g.hasRecordedParents[c] = 1;
+            int p = g.find(link.parent());
+            if (p < 0 || p == c)
+                continue;
+            byLinkUp.emplace_back(c, p);
+            byLinkDown.emplace_back(p, c);
+            if (members[p].generation == members[c].generation - 1) {
+                down.emplace_back(p, c);
+                up.emplace_back(c, p);
+            }
+        } else if (link.kind == LinkKind::Partner) {
+            int a = g.find(link.from), b = g.find(link.to);
             if (a >= 0 && b >= 0 && a != b) {
-                addOnce(g.partners[a], b);
-                addOnce(g.partners[b], a);
+                partners.emplace_back(a, b);
+                partners.emplace_back(b, a);
             }
         }
+    }
+    g.parentToChildren = IdLists::build(n, down);
+    g.childToParents = IdLists::build(n, up);
+    g.parentsByLink = IdLists::build(n, byLinkUp);
+    g.childrenByLink = IdLists::build(n, byLinkDown);
+    g.partners = IdLists::build(n, partners);
     return g;
 }
 
