@@ -28,16 +28,24 @@ void loadLibrary(benchmark::State& state) {
     for (auto _ : state) {
         auto loaded = kh::model::loadDocumentText(text, stamps);
         benchmark::DoNotOptimize(loaded.document);
+        // Freeing the document is not part of loading it (the window keeps it until the next load).
+        state.PauseTiming();
+        loaded.document = Json();
+        state.ResumeTiming();
     }
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The general-purpose parser on the same text, for comparison.
 void parseOnly(benchmark::State& state) {
     const std::string& text = bigLibraryText();
     for (auto _ : state) {
         Json doc = Json::parse(text);
         benchmark::DoNotOptimize(doc);
+        state.PauseTiming();
+        doc = Json();
+        state.ResumeTiming();
     }
 }
 
@@ -52,12 +60,24 @@ void serializeLibrary(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(size) / 1e6;
 }
 
+// The general-purpose writer with the same layout, for comparison.
+void dumpReference(benchmark::State& state) {
+    const Json& doc = bigLibrary();
+    for (auto _ : state) {
+        std::string text = doc.dump(2);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
 void copyDocument(benchmark::State& state) {
     // What handing a snapshot of the document to another thread would cost.
     const Json& doc = bigLibrary();
     for (auto _ : state) {
         Json copy = doc;
         benchmark::DoNotOptimize(copy);
+        state.PauseTiming();
+        copy = Json();
+        state.ResumeTiming();
     }
 }
 
@@ -66,6 +86,7 @@ void copyDocument(benchmark::State& state) {
 BENCHMARK(loadLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(parseOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(serializeLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(dumpReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(copyDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
