@@ -1,5 +1,6 @@
 #include "core/model/normalizer.h"
 
+#include "core/model/json_reader.h"
 #include "core/model/schema.h"
 #include "core/model/serializer.h"
 
@@ -167,11 +168,11 @@ Normalized loadDocumentText(std::string_view text, Stamps& stamps) {
         }
     if (blank)
         return normalize(Json(), stamps);
-    if (nestingDepth(text) > kMaxDocumentDepth)
+    std::optional<Json> parsed = readJson(text, kMaxDocumentDepth);
+    if (!parsed)
         return Normalized{newDocument(), true};
     try {
-        Json parsed = Json::parse(text.begin(), text.end());
-        return normalize(std::move(parsed), stamps);
+        return normalize(std::move(*parsed), stamps);
     } catch (const std::exception&) {
         return Normalized{newDocument(), true};
     }

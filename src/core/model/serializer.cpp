@@ -94,27 +94,64 @@ private:
         out_.append(buffer, end);
     }
 
-    void string(const std::string& s) {
-        // Text reaching the document from outside may hold bytes that are not UTF-8; the
-        // stored file must stay readable, so those become U+FFFD.
-        bool high = false;
-        for (unsigned char c : s)
-            if (c >= 0x80) {
-                high = true;
-                break;
-            }
-        if (high && !util::isValidUtf8(s)) {
-            string(util::toValidUtf8(s));
-            return;
+    // Length of the valid UTF-8 sequence at s[i] (a byte of 0x80 or more), 0 when invalid.
+    static std::size_t sequenceLength(const std::string& s, std::size_t i) {
+        const auto byte = [&](std::size_t k) {
+            return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u;
+        };
+        const unsigned c = byte(i);
+        unsigned lo = 0x80, hi = 0xBF;
+        std::size_t len;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0)
+                lo = 0xA0;
+            else if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F;
+        } else {
+            return 0;
         }
+        const unsigned second = byte(i + 1);
+        if (second < lo || second > hi)
+            return 0;
+        for (std::size_t k = 2; k < len; ++k)
+            if ((byte(i + k) & 0xC0) != 0x80)
+                return 0;
+        return len;
+    }
+
+    void string(const std::string& s) {
+        const std::size_t mark = out_.size();
         out_ += '"';
         std::size_t run = 0;
-        for (std::size_t i = 0; i < s.size(); ++i) {
+        for (std::size_t i = 0; i < s.size();) {
             const unsigned char c = static_cast<unsigned char>(s[i]);
-            if (c >= 0x20 && c != '"' && c != '\\')
+            if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+                ++i;
                 continue;
+            }
+            if (c >= 0x80) {
+                const std::size_t len = sequenceLength(s, i);
+                if (len == 0) {
+                    // Text reaching the document from outside may hold bytes that are not UTF-8;
+                    // the stored file must stay readable, so those become U+FFFD.
+                    out_.resize(mark);
+                    string(util::toValidUtf8(s));
+                    return;
+                }
+                i += len;
+                continue;
+            }
             out_.append(s, run, i - run);
-            run = i + 1;
+            run = ++i;
             switch (c) {
             case '"':
                 out_ += "\\\"";
@@ -168,30 +205,6 @@ std::string serialize(const Json& document) {
     out.reserve(sizeHint(document));
     Writer(out).value(document, 0);
     return out;
-}
-
-std::size_t nestingDepth(std::string_view text) {
-    std::size_t depth = 0, deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest)
-                deepest = depth;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
 }
 
 } // namespace kh::model

@@ -10,9 +10,4 @@ namespace kh::model {
 
 std::string serialize(const Json& document);
 
-// Deepest nesting of arrays and objects in JSON text (strings are skipped). Loading refuses
-// text nested deeper than kMaxDocumentDepth, which no document of this schema comes near.
-std::size_t nestingDepth(std::string_view text);
-inline constexpr std::size_t kMaxDocumentDepth = 512;
-
 } // namespace kh::model

@@ -354,10 +354,13 @@ void Store::renameResearchFolder(const std::string& oldName, const std::string& 
 
 void Store::removeResearchFolder(const std::string& name) {
     auto& folders = collection("researchFolders").get_ref<Json::array_t&>();
+    const auto before = folders.size();
     folders.erase(
         std::remove_if(folders.begin(), folders.end(),
                        [&](const Json& folder) { return folder.is_string() && textOf(folder) == name; }),
         folders.end());
+    if (folders.size() == before)
+        return;
     for (auto& item : collection("information"))
         if (item.is_object() && textField(item, "folder") == name)
             item["folder"] = "";

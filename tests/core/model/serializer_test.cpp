@@ -69,8 +69,3 @@ TEST(Serialize, MatchesTheStandardPrettyPrintAndRoundTripsByteForByte) {
     EXPECT_EQ(serialize(loadDocumentText(text, stamps).document), text);
     EXPECT_EQ(serialize(newDocument()), newDocument().dump(2));
 }
-
-TEST(Serialize, NestingDepthSkipsBracketsInStrings) {
-    EXPECT_EQ(nestingDepth(R"({"a": [1, {"b": "[[[{{{\"]]"}]})"), 3u);
-    EXPECT_EQ(nestingDepth("42"), 0u);
-}

@@ -201,6 +201,9 @@ TEST_F(StoreActions, ResearchFoldersAreUniqueIgnoringCaseAndRenameTheirItems) {
     store.removeResearchFolder("Post");
     EXPECT_EQ(store.data()["researchFolders"], Json::array({"ПИСЬМА"}));
     EXPECT_EQ(store.data()["information"][0]["folder"], "");
+    const auto logged = messages().size();
+    store.removeResearchFolder("no such folder");
+    EXPECT_EQ(messages().size(), logged);
 }
 
 TEST_F(StoreActions, RemovingFoldersAndAlbumsUnfilesWithoutRemovingDocuments) {
