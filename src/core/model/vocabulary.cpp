@@ -64,21 +64,21 @@ const Choices& timelineKinds() {
 
 const Choices& researchKinds() {
     static const Choices all = {
-        {"person", "Person"},
-        {"social", "Social media / profile"},
-        {"group", "Online group / forum"},
-        {"website", "Website"},
-        {"contact", "Contact / call"},
-        {"email", "Email"},
-        {"document", "Document"},
-        {"photo", "Photo"},
-        {"location", "Location"},
-        {"organisation", "Organisation"},
-        {"timeline-event", "Timeline event"},
-        {"registry", "Registry"},
-        {"note", "Note"},
-        {"other", "Other"},
-        {"dna-match", "DNA match"}, // shown, but not offered for a new item
+        {"person", "Person", "#4867B7"},
+        {"social", "Social media / profile", "#7A5AA6"},
+        {"group", "Online group / forum", "#2F8F83"},
+        {"website", "Website", "#3E7CB1"},
+        {"contact", "Contact / call", "#4C8C5A"},
+        {"email", "Email", "#C07B4A"},
+        {"document", "Document", "#6B7785"},
+        {"photo", "Photo", "#C07A95"},
+        {"location", "Location", "#C2693E"},
+        {"organisation", "Organisation", "#5C6B8A"},
+        {"timeline-event", "Timeline event", "#A8842E"},
+        {"registry", "Registry", "#B0792F"},
+        {"note", "Note", "#8A8170"},
+        {"other", "Other", "#8B94A0"},
+        {"dna-match", "DNA match", "#5E92A8"}, // shown, but not offered for a new item
     };
     return all;
 }

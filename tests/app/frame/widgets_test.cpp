@@ -236,3 +236,18 @@ TEST(Widgets, CssGradientsPaintLikeTheBrowser) {
     EXPECT_FALSE(cssLinearGradient("linear-gradient(90deg, notacolour 0%, #fff 100%)", box));
     EXPECT_FALSE(cssLinearGradient("linear-gradient(90deg, #fff)", box));
 }
+
+TEST(Widgets, ResearchKindChipShowsLabelIconAndColour) {
+    KindChip person("person");
+    EXPECT_EQ(person.text(), "Person");
+    EXPECT_EQ(KindChip::colourFor("person"), QColor("#4867B7"));
+    EXPECT_EQ(KindChip::iconFor("timeline-event"), "calendar");
+    KindChip dna("dna-match");
+    EXPECT_EQ(dna.text(), "DNA match");
+    EXPECT_EQ(KindChip::colourFor("dna-match"), QColor("#5E92A8"));
+    // An unknown kind is drawn grey with a document icon, labelled with its own value.
+    KindChip odd("scrapbook");
+    EXPECT_EQ(odd.text(), "scrapbook");
+    EXPECT_EQ(KindChip::colourFor("scrapbook"), QColor("#8B94A0"));
+    EXPECT_EQ(KindChip::iconFor("scrapbook"), "file-text");
+}

@@ -1,6 +1,11 @@
 #include "app/frame/widgets/badges.h"
 
+#include "app/frame/icons.h"
 #include "app/frame/theme.h"
+#include "core/model/vocabulary.h"
+
+#include <QHBoxLayout>
+#include <QHash>
 
 namespace kh::app {
 
@@ -82,6 +87,66 @@ void Badge::restyle() {
                       .arg(fill.green())
                       .arg(fill.blue())
                       .arg(fill.alphaF()));
+}
+
+} // namespace kh::app
+
+namespace kh::app {
+
+QString KindChip::iconFor(const QString& kind) {
+    static const QHash<QString, QString> icons = {
+        {"person", "user"},
+        {"social", "share-2"},
+        {"group", "users"},
+        {"website", "globe"},
+        {"contact", "phone"},
+        {"email", "mail"},
+        {"document", "file-text"},
+        {"photo", "camera"},
+        {"location", "map-pin"},
+        {"organisation", "building-2"},
+        {"timeline-event", "calendar"},
+        {"registry", "clipboard-list"},
+        {"note", "sticky-note"},
+        {"other", "folder"},
+        {"dna-match", "dna"},
+    };
+    return icons.value(kind, QStringLiteral("file-text"));
+}
+
+QColor KindChip::colourFor(const QString& kind) {
+    const std::string value = kind.toStdString();
+    const std::string_view colour = model::colourOf(model::researchKinds(), value, "#8B94A0");
+    return QColor(QString::fromLatin1(colour.data(), static_cast<qsizetype>(colour.size())));
+}
+
+KindChip::KindChip(const QString& kind, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("kindChip"));
+    setAttribute(Qt::WA_StyledBackground);
+    const QColor colour = colourFor(kind);
+    setStyleSheet(
+        QStringLiteral("QWidget#kindChip { background: rgba(%1, %2, %3, 0.12); border-radius: 10px; }")
+            .arg(colour.red())
+            .arg(colour.green())
+            .arg(colour.blue()));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(7, 2, 9, 2);
+    row->setSpacing(5);
+    auto* glyph = new QLabel;
+    glyph->setPixmap(iconPixmap(iconFor(kind), colour, 13));
+    const std::string value = kind.toStdString(); // labelOf may answer a view of it
+    const std::string_view label = model::labelOf(model::researchKinds(), value);
+    label_ = new QLabel(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
+    label_->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11.5px; font-weight: 650; background: transparent;")
+            .arg(colour.name()));
+    row->addWidget(glyph);
+    row->addWidget(label_);
+}
+
+QString KindChip::text() const {
+    return label_->text();
 }
 
 } // namespace kh::app

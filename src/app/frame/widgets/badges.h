@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QWidget>
 
 namespace kh::app {
 
@@ -23,6 +24,23 @@ public:
 private:
     void restyle();
     Tone tone_;
+};
+
+} // namespace kh::app
+
+namespace kh::app {
+
+// A research item's kind: its icon and label on a soft tint of the kind's colour.
+class KindChip : public QWidget {
+    Q_OBJECT
+public:
+    explicit KindChip(const QString& kind, QWidget* parent = nullptr);
+    static QString iconFor(const QString& kind);
+    static QColor colourFor(const QString& kind);
+    QString text() const;
+
+private:
+    QLabel* label_;
 };
 
 } // namespace kh::app
