@@ -1,0 +1,102 @@
+// The library document on disk: load_data, save_data and export_json. The document is opaque text
+// here, except that a stored document that cannot be read is kept aside before it is replaced.
+#include "core/library/active_library.h"
+#include "core/library/file_names.h"
+#include "core/library/library_core.h"
+#include "core/library/library_folder.h"
+#include "core/util/atomic_file.h"
+#include "core/util/file_io.h"
+#include "core/util/utf8.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace kh::library {
+
+namespace {
+
+bool isBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+}
+
+Result<std::string> readDocumentText(const std::string& folder, const char* name) {
+    auto bytes = util::readFileBytes(joinPath(folder, name));
+    if (!bytes)
+        return bytes;
+    if (!util::isValidUtf8(*bytes))
+        return fail(std::string(name) + " is not valid UTF-8 text.");
+    return bytes;
+}
+
+Answer loadData(const CommandArgs&, const ProgressSink&) {
+    const auto folder = resolveLibrary();
+    if (!folder)
+        return Json("");
+    const std::string db = joinPath(*folder, kDocumentFile);
+    if (util::pathExists(db)) {
+        auto text = readDocumentText(*folder, kDocumentFile);
+        if (!text)
+            return text.failure();
+        if (!isBlank(*text))
+            return Json(std::move(*text));
+    }
+    const std::string old = joinPath(*folder, kOldDocumentFile);
+    if (util::pathExists(old)) {
+        auto text = readDocumentText(*folder, kOldDocumentFile);
+        if (!text)
+            return text.failure();
+        return Json(std::move(*text));
+    }
+    return Json("");
+}
+
+// A stored document that is not blank and cannot be read as JSON (damaged by hand, by another
+// program, or cut short) is copied into Backups before the first save replaces it, so no save
+// ever destroys the only copy of the user's records.
+Status keepUnreadableDocument(const std::string& folder) {
+    const std::string db = joinPath(folder, kDocumentFile);
+    auto bytes = util::readFileBytes(db);
+    if (!bytes)
+        return okStatus(); // nothing there to lose
+    if (isBlank(*bytes) || (util::isValidUtf8(*bytes) && nlohmann::json::accept(*bytes)))
+        return okStatus();
+    const std::string backups = joinPath(folder, "Backups");
+    if (auto made = util::createFolders(backups); !made)
+        return made.failure();
+    const std::string name = freeFileName(backups, "library.db.unreadable-" + std::to_string(secondsNow()));
+    return util::replaceFileAtomically(joinPath(backups, name), *bytes);
+}
+
+Answer saveData(const CommandArgs& args, const ProgressSink&) {
+    const ActiveLibrary active = findActiveLibrary();
+    if (active.state == ActiveLibrary::State::None)
+        return Json(nullptr);
+    // Answering success here would let the user keep typing into a library that is not saved.
+    if (active.state == ActiveLibrary::State::Missing)
+        return fail(kUnreachableMessage);
+    if (auto kept = keepUnreadableDocument(active.path); !kept)
+        return kept.failure();
+    if (auto saved = util::replaceFileAtomically(joinPath(active.path, kDocumentFile), args.text("json"),
+                                                 kDocumentTempFile);
+        !saved)
+        return saved.failure();
+    return Json(nullptr);
+}
+
+Answer exportJson(const CommandArgs& args, const ProgressSink&) {
+    if (auto written = util::writeFileWhole(args.text("dest"), args.text("json")); !written)
+        return written.failure();
+    return Json(nullptr);
+}
+
+} // namespace
+
+void bindDocumentStorageCommands(CommandTable& table) {
+    table.bind("load_data", loadData);
+    table.bind("save_data", saveData);
+    table.bind("export_json", exportJson);
+}
+
+} // namespace kh::library

@@ -1,0 +1,25 @@
+// Binds the library core's commands (registry and state, document storage, files, recycle bin).
+#pragma once
+
+#include "core/library/command_table.h"
+
+namespace kh::library {
+
+void bindLibraryStateCommands(CommandTable& table);
+void bindDocumentStorageCommands(CommandTable& table);
+void bindLibraryFileCommands(CommandTable& table);
+void bindRecycleBinCommands(CommandTable& table);
+
+inline void bindLibraryCoreCommands(CommandTable& table) {
+    bindLibraryStateCommands(table);
+    bindDocumentStorageCommands(table);
+    bindLibraryFileCommands(table);
+    bindRecycleBinCommands(table);
+}
+
+// A JSON text answer: the value written out as a JSON string.
+inline Json jsonText(const Json& value) {
+    return Json(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+} // namespace kh::library

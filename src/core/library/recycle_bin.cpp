@@ -1,0 +1,175 @@
+#include "core/library/recycle_bin.h"
+
+#include "core/library/active_library.h"
+#include "core/library/file_names.h"
+#include "core/library/folder_walk.h"
+#include "core/library/library_core.h"
+#include "core/library/library_folder.h"
+#include "core/util/file_io.h"
+#include "core/util/utf8.h"
+
+#include <cerrno>
+#include <charconv>
+#include <dirent.h>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kh::library {
+
+namespace {
+
+// Calls `visit` for each entry directly in `folder` (not "." and ".."). A folder that cannot be
+// listed, or an entry that cannot be read, ends the walk with the system's error text.
+Status forEachEntry(const std::string& folder, const std::function<void(const std::string& name)>& visit) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return fail(util::osError(errno));
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            const int error = errno;
+            ::closedir(dir);
+            if (error != 0)
+                return fail(util::osError(error));
+            return okStatus();
+        }
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            visit(name);
+    }
+}
+
+std::string binOf(const std::string& library) {
+    return joinPath(library, kRecycleBinFolder);
+}
+
+} // namespace
+
+std::optional<std::uint64_t> recycledStamp(const std::string& name) {
+    std::string_view text(name);
+    text = text.substr(0, text.find("__"));
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::uint64_t purgeCutoff(std::uint64_t now, std::uint64_t maxAgeDays) {
+    constexpr std::uint64_t day = 86400;
+    if (maxAgeDays > std::numeric_limits<std::uint64_t>::max() / day)
+        return 0;
+    const std::uint64_t age = maxAgeDays * day;
+    return age > now ? 0 : now - age;
+}
+
+Status recycleFile(const std::string& library, const std::string& path, std::uint64_t now) {
+    const std::string bin = binOf(library);
+    if (!util::isRegularFile(path) || !isInside(path, library) || isInside(path, bin))
+        return okStatus();
+    if (auto made = util::createFolders(bin); !made)
+        return made.failure();
+    const std::string wished = std::to_string(now) + "__" + lastComponent(path).value_or("file");
+    const std::string dest = joinPath(bin, freeFileName(bin, wished));
+    if (::rename(path.c_str(), dest.c_str()) == 0)
+        return okStatus();
+    // Renaming fails across volumes (a Photos folder linked to another drive, say): copy, then
+    // delete. If the delete fails the file is in both places, which loses nothing.
+    if (auto copied = util::copyFileContents(path, dest); !copied) {
+        ::unlink(dest.c_str());
+        return copied;
+    }
+    ::unlink(path.c_str());
+    return okStatus();
+}
+
+Result<std::uint64_t> purgeRecycleBin(const std::string& library, std::uint64_t maxAgeDays,
+                                      std::uint64_t now) {
+    const std::string bin = binOf(library);
+    if (!util::pathExists(bin))
+        return std::uint64_t{0};
+    const std::uint64_t cutoff = purgeCutoff(now, maxAgeDays);
+    std::uint64_t removed = 0;
+    auto listed = forEachEntry(bin, [&](const std::string& name) {
+        const std::string path = joinPath(bin, name);
+        if (!util::isRegularFile(path))
+            return;
+        const auto stamp = recycledStamp(name);
+        if (stamp && *stamp <= cutoff && ::unlink(path.c_str()) == 0)
+            ++removed;
+    });
+    if (!listed)
+        return listed.failure();
+    return removed;
+}
+
+namespace {
+
+Answer recycleFileCommand(const CommandArgs& args, const ProgressSink&) {
+    const auto library = resolveLibrary();
+    if (!library)
+        return Json(nullptr);
+    if (auto recycled = recycleFile(*library, args.text("path"), secondsNow()); !recycled)
+        return recycled.failure();
+    return Json(nullptr);
+}
+
+Answer purgeRecycleBinCommand(const CommandArgs& args, const ProgressSink&) {
+    const auto library = resolveLibrary();
+    if (!library)
+        return Json(0);
+    auto removed = purgeRecycleBin(*library, args.count("maxAgeDays"), secondsNow());
+    if (!removed)
+        return removed.failure();
+    return Json(*removed);
+}
+
+Answer emptyRecycleBin(const CommandArgs&, const ProgressSink&) {
+    const auto library = resolveLibrary();
+    if (!library)
+        return fail(kNoLibraryMessage);
+    const std::string bin = binOf(*library);
+    if (!util::pathExists(bin))
+        return Json(0);
+    std::uint64_t removed = 0;
+    auto listed = forEachEntry(bin, [&](const std::string& name) {
+        const std::string path = joinPath(bin, name);
+        if (util::isRegularFile(path)) {
+            if (::unlink(path.c_str()) == 0)
+                ++removed;
+        } else if (util::isDirectory(path)) {
+            // remove_all deletes a link to a folder, never what it points at.
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    });
+    if (!listed)
+        return listed.failure();
+    return Json(removed);
+}
+
+Answer recycleBinInfo(const CommandArgs&, const ProgressSink&) {
+    FileTally tally;
+    if (const auto library = resolveLibrary())
+        tally = tallyFiles(binOf(*library));
+    return jsonText(Json{{"count", tally.count}, {"bytes", tally.bytes}});
+}
+
+} // namespace
+
+void bindRecycleBinCommands(CommandTable& table) {
+    table.bind("recycle_file", recycleFileCommand);
+    table.bind("purge_recycle_bin", purgeRecycleBinCommand);
+    table.bind("empty_recycle_bin", emptyRecycleBin);
+    table.bind("recycle_bin_info", recycleBinInfo);
+}
+
+} // namespace kh::library

@@ -1,0 +1,31 @@
+// The library's recycle bin: removed files wait in "Recycle Bin" under a name stamped with the
+// second of removal ("<seconds>__<name>") until they are purged by age or the bin is emptied.
+#pragma once
+
+#include "core/util/result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kh::library {
+
+inline constexpr const char* kRecycleBinFolder = "Recycle Bin";
+
+// Moves `path` into the bin of `library` when it is a regular file inside the library and not
+// already in the bin; otherwise does nothing. `now` is seconds since 1970.
+Status recycleFile(const std::string& library, const std::string& path, std::uint64_t now);
+
+// The stamp at the front of a bin entry's name: the text before the first "__" (or the whole name)
+// read as an unsigned decimal with an optional "+"; nothing when it is not one.
+std::optional<std::uint64_t> recycledStamp(const std::string& name);
+
+// The newest stamp that is old enough to purge: now − maxAgeDays days, or 0 when that overflows
+// or lies before 1970.
+std::uint64_t purgeCutoff(std::uint64_t now, std::uint64_t maxAgeDays);
+
+// Deletes the files directly in the bin whose stamp is at or before the cutoff; answers how many.
+Result<std::uint64_t> purgeRecycleBin(const std::string& library, std::uint64_t maxAgeDays,
+                                      std::uint64_t now);
+
+} // namespace kh::library

@@ -1,0 +1,158 @@
+#include "core/util/file_io.h"
+
+#include "core/util/utf8.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kh::util {
+
+namespace {
+
+// Closes a descriptor when it leaves scope.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+Result<int> openForReading(const std::string& path, struct stat& st) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(osError(errno));
+    if (::fstat(fd, &st) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        return fail(osError(saved));
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail(osError(EISDIR));
+    }
+    return fd;
+}
+
+} // namespace
+
+Status writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(osError(errno));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return okStatus();
+}
+
+Result<std::string> readFileBytes(const std::string& path) {
+    struct stat st {};
+    auto opened = openForReading(path, st);
+    if (!opened)
+        return opened.failure();
+    Fd file{*opened};
+    std::string bytes;
+    // The size is a hint only: files may grow or shrink while they are read.
+    bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() + (1 << 16));
+        const ssize_t n = ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(osError(errno));
+        }
+        if (n == 0)
+            break;
+        filled += static_cast<std::size_t>(n);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+Status writeFileWhole(const std::string& path, std::string_view bytes) {
+    Fd file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+    if (file.fd < 0)
+        return fail(osError(errno));
+    return writeAll(file.fd, bytes);
+}
+
+Status copyFileContents(const std::string& source, const std::string& dest) {
+    struct stat st {};
+    auto opened = openForReading(source, st);
+    if (!opened)
+        return opened.failure();
+    Fd in{*opened};
+    Fd out{::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777)};
+    if (out.fd < 0)
+        return fail(osError(errno));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(osError(errno));
+        }
+        if (n == 0)
+            break;
+        if (auto written = writeAll(out.fd, std::string_view(buffer, static_cast<std::size_t>(n))); !written)
+            return written;
+    }
+    if (::close(out.fd) != 0) {
+        out.fd = -1;
+        return fail(osError(errno));
+    }
+    out.fd = -1;
+    return okStatus();
+}
+
+Status createFolders(const std::string& path) {
+    if (path.empty())
+        return fail(osError(ENOENT));
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return okStatus();
+    int error = errno;
+    if (error == ENOENT) {
+        // Make the parent first, then try again.
+        std::string parent = path;
+        while (parent.size() > 1 && parent.back() == '/')
+            parent.pop_back();
+        const auto slash = parent.rfind('/');
+        if (slash != std::string::npos && slash > 0) {
+            if (auto made = createFolders(parent.substr(0, slash)); !made)
+                return made;
+            if (::mkdir(path.c_str(), 0777) == 0)
+                return okStatus();
+            error = errno;
+        }
+    }
+    if (error == EEXIST && isDirectory(path))
+        return okStatus();
+    return fail(osError(error));
+}
+
+bool pathExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace kh::util

@@ -1,0 +1,114 @@
+// load_data, save_data and export_json against real library folders.
+#include "library_fixture.h"
+
+namespace fs = std::filesystem;
+using kh::library::Json;
+using kh::test::readFile;
+using kh::test::writeFile;
+
+namespace {
+
+class DocumentStorage : public kh::test::LibraryTest {};
+
+TEST_F(DocumentStorage, LoadFallsBackToDataJsonOnlyWhenLibraryDbIsBlank) {
+    const fs::path folder = makeLibrary();
+    struct Case {
+        std::optional<std::string> db, old;
+        const char* loaded;
+    } cases[] = {
+        {"{\"a\":1}", "{\"old\":1}", "{\"a\":1}"},
+        {"", "{\"old\":1}", "{\"old\":1}"},
+        {" \n\t", "{\"old\":1}", "{\"old\":1}"},
+        {std::nullopt, "{\"old\":1}", "{\"old\":1}"},
+        {std::nullopt, "  ", "  "}, // data.json is answered blank or not
+        {" \n", std::nullopt, ""},
+        {std::nullopt, std::nullopt, ""},
+        {"not even json", std::nullopt, "not even json"}, // the text is opaque here
+    };
+    for (const auto& c : cases) {
+        fs::remove(folder / "library.db");
+        fs::remove(folder / "data.json");
+        if (c.db)
+            writeFile(folder / "library.db", *c.db);
+        if (c.old)
+            writeFile(folder / "data.json", *c.old);
+        EXPECT_EQ(value("load_data"), c.loaded)
+            << c.db.value_or("(none)") << " / " << c.old.value_or("(none)");
+    }
+}
+
+TEST_F(DocumentStorage, LoadFailsOnUnreadableDocumentWithoutFallingBack) {
+    const fs::path folder = makeLibrary();
+    writeFile(folder / "data.json", "{\"old\":1}");
+    writeFile(folder / "library.db", "{\"name\": \"\xc3\x28\"}");
+    EXPECT_EQ(error("load_data"), "library.db is not valid UTF-8 text.");
+    fs::remove(folder / "library.db");
+    fs::create_directory(folder / "library.db");
+    EXPECT_EQ(error("load_data"), "Is a directory (os error 21)");
+}
+
+TEST_F(DocumentStorage, SaveReplacesLibraryDbAndLeavesDataJson) {
+    const fs::path folder = makeLibrary();
+    writeFile(folder / "data.json", "{\"old\":1}");
+    writeFile(folder / ".library.db.tmp", "leftover of a cut-short save");
+    const std::string document = "{\n  \"people\": [\n    \"\u00e9\"\n  ]\n}";
+    EXPECT_TRUE(value("save_data", {{"json", document}}).is_null());
+    EXPECT_EQ(readFile(folder / "library.db"), document);
+    EXPECT_EQ(readFile(folder / "data.json"), "{\"old\":1}");
+    EXPECT_FALSE(fs::exists(folder / ".library.db.tmp"));
+    EXPECT_EQ(value("load_data"), document);
+    EXPECT_TRUE(fs::is_empty(folder / "Backups")); // a readable document needs no spare copy
+}
+
+TEST_F(DocumentStorage, SaveWithNoLibraryWritesNothing) {
+    EXPECT_TRUE(value("save_data", {{"json", "{}"}}).is_null());
+    EXPECT_EQ(value("load_data"), "");
+    EXPECT_FALSE(fs::exists(documents()));
+}
+
+TEST_F(DocumentStorage, SaveToAnUnpluggedDriveFailsAndWritesNothing) {
+    const fs::path folder = makeLibrary();
+    fs::remove(folder / "Library.hearth");
+    EXPECT_EQ(error("save_data", {{"json", "{\"new\":1}"}}),
+              "Your library can't be reached right now. Please reconnect the drive it's stored on.");
+    EXPECT_EQ(readFile(folder / "library.db"), "");
+    EXPECT_FALSE(fs::exists(folder / ".library.db.tmp"));
+    EXPECT_EQ(value("load_data"), "");
+}
+
+TEST_F(DocumentStorage, UnreadableDocumentIsKeptInBackupsBeforeItIsReplaced) {
+    const fs::path folder = makeLibrary();
+    const std::string damaged = "{\"people\": [{\"name\": \"Ann\"}, {\"na";
+    writeFile(folder / "library.db", damaged);
+    ASSERT_TRUE(value("save_data", {{"json", "{}"}}).is_null());
+    ASSERT_TRUE(value("save_data", {{"json", "{\"second\":1}"}}).is_null());
+    std::vector<fs::path> kept(fs::directory_iterator(folder / "Backups"), {});
+    ASSERT_EQ(kept.size(), 1u); // only before the first save that replaces it
+    EXPECT_TRUE(kept[0].filename().string().starts_with("library.db.unreadable-"));
+    EXPECT_EQ(readFile(kept[0]), damaged);
+    EXPECT_EQ(readFile(folder / "library.db"), "{\"second\":1}");
+}
+
+TEST_F(DocumentStorage, SaveFailureKeepsThePreviousDocument) {
+    const fs::path folder = makeLibrary();
+    writeFile(folder / "library.db", "{\"v\":1}");
+    fs::create_directory(folder / ".library.db.tmp"); // the temporary file cannot be written
+    EXPECT_EQ(error("save_data", {{"json", "{\"v\":2}"}}), "Is a directory (os error 21)");
+    EXPECT_EQ(readFile(folder / "library.db"), "{\"v\":1}");
+}
+
+TEST_F(DocumentStorage, ExportJsonWritesAnywhere) {
+    const kh::test::TempDir out;
+    writeFile(out / "copy.json", "a much longer earlier content");
+    EXPECT_TRUE(value("export_json", {{"dest", (out / "copy.json").string()}, {"json", "{}"}}).is_null());
+    EXPECT_EQ(readFile(out / "copy.json"), "{}");
+    const std::pair<fs::path, const char*> failures[] = {
+        {out / "missing" / "copy.json", "No such file or directory (os error 2)"},
+        {out.path(), "Is a directory (os error 21)"},
+        {"", "No such file or directory (os error 2)"},
+    };
+    for (const auto& [dest, message] : failures)
+        EXPECT_EQ(error("export_json", {{"dest", dest.string()}, {"json", "{}"}}), message) << dest;
+}
+
+} // namespace
