@@ -10,6 +10,9 @@ namespace kh::cli {
 const std::vector<Subcommand>& subcommands() {
     static const std::vector<Subcommand> all = {
         {"call", "call NAME [JSON]     run one command with a JSON object of arguments", runCall},
+        {"normalize", "normalize [FILE|-]   print a library document brought to the current schema",
+         runNormalize},
+        {"apply", "apply ACTIONS.json|- run store actions on the active library and save it", runApply},
         {"gedcom", "gedcom ACTION ...    GEDCOM candidates, import plan, import and export", runGedcom},
     };
     return all;

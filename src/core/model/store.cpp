@@ -283,8 +283,16 @@ void Store::save(std::function<void(bool ok)> done) {
 void Store::saveText(std::string text, std::function<void(bool ok)> done) {
     Json args = Json::object();
     args["json"] = std::move(text);
-    commands_.call("save_data", std::move(args),
-                   [done](const library::Answer& answer) { done(answer.ok()); });
+    std::weak_ptr<Store*> weak = self_;
+    commands_.call("save_data", std::move(args), [weak, done](const library::Answer& answer) {
+        if (auto self = weak.lock(); self && *self) {
+            if (answer)
+                (*self)->lastSaveError_.reset();
+            else
+                (*self)->lastSaveError_ = answer.error();
+        }
+        done(answer.ok());
+    });
 }
 
 // The unreadable file is copied into Backups (or, when that folder cannot be written, beside

@@ -69,6 +69,8 @@ public:
     void flush();
     // Some change is not known to be on disk yet (waiting, being saved, or its save failed).
     bool hasUnsavedChanges() const { return autosave_.hasUnsavedChanges(); }
+    // The failure message of the last save, nothing once a save succeeds.
+    const std::optional<std::string>& lastSaveError() const { return lastSaveError_; }
     // The notice for a library file that could not be read, given once.
     std::optional<std::string> takeNotice();
 
@@ -159,6 +161,7 @@ private:
     // first save replaces it.
     std::optional<std::string> unreadableText_;
     std::optional<std::string> notice_;
+    std::optional<std::string> lastSaveError_;
     AutosavePolicy autosave_;
     std::shared_ptr<Store*> self_;
 };
