@@ -62,12 +62,13 @@ Chart buildChart(const ChartInput& input) {
     Chart chart;
     chart.self = std::make_unique<Json>(selfPerson(input.profile));
 
+    const std::vector<LinkEntry> links = readLinks(input.links);
     auto members = treeMembers(*chart.self, input.people);
-    fixGenerations(members, input.links);
+    fixGenerations(members, links);
     members = filterSide(std::move(members), input.side);
     members = filterGenerations(std::move(members), input.filter);
 
-    MemberGraph graph = MemberGraph::build(members, input.links);
+    MemberGraph graph = MemberGraph::build(members, links);
     std::unordered_set<std::string> collapsible;
     {
         auto flags = collapsibleMembers(members, graph);
@@ -77,14 +78,14 @@ Chart buildChart(const ChartInput& input) {
     }
     if (!input.collapsed.empty()) {
         members = withoutCollapsedBranches(std::move(members), graph, input.collapsed);
-        graph = MemberGraph::build(members, input.links);
+        graph = MemberGraph::build(members, links);
     }
 
-    const Couples couples = findCouples(members, graph, input.links);
+    const Couples couples = findCouples(members, graph, links);
     const Layout layout = input.side == "both" ? combinedLayout(members, graph, couples)
                                                : singleSideLayout(members, graph, couples);
     const auto units = familyUnits(members, graph, couples);
-    ChartLines lines = edgesAndJunctions(members, graph, units, layout, input.links);
+    ChartLines lines = edgesAndJunctions(members, graph, units, layout, links);
 
     bool needKinship = false;
     for (const auto& m : members)

@@ -63,6 +63,10 @@ struct PartnerLabelStyle {
 };
 
 struct ChartInput {
+    ChartInput(const Json& profile, const Json& people, const Json& links)
+        : profile(profile)
+        , people(people)
+        , links(links) {}
     const Json& profile;
     const Json& people;
     const Json& links;
@@ -86,7 +90,8 @@ struct ChartLines {
     std::vector<ChartEdge> edges;
 };
 ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const MemberGraph& graph,
-                             const std::vector<FamilyUnit>& units, const Layout& layout, const Json& links);
+                             const std::vector<FamilyUnit>& units, const Layout& layout,
+                             const std::vector<LinkEntry>& links);
 
 // The seven ghost cards and their dashed edges around a selected person node.
 struct AddRelativeButtons {

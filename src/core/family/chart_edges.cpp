@@ -27,7 +27,8 @@ std::string unitColour(const std::string& side) {
 } // namespace
 
 ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const MemberGraph& graph,
-                             const std::vector<FamilyUnit>& units, const Layout& layout, const Json& links) {
+                             const std::vector<FamilyUnit>& units, const Layout& layout,
+                             const std::vector<LinkEntry>& links) {
     ChartLines out;
     const auto& cx = layout.centreX;
 
@@ -62,43 +63,40 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
         std::sort(list.begin(), list.end());
 
     std::unordered_set<std::string> done;
-    if (links.is_array())
-        for (const auto& link : links) {
-            if (text(link, "relationship") != "partner")
-                continue;
-            int a = graph.find(text(link, "fromPersonId")), b = graph.find(text(link, "toPersonId"));
-            if (a < 0 || b < 0 || a == b)
-                continue;
-            const std::string& ia = members[a].id;
-            const std::string& ib = members[b].id;
-            std::string id = "marriage-" + (ia < ib ? ia + "|" + ib : ib + "|" + ia);
-            if (!done.insert(id).second)
-                continue;
-            if (cx[b] < cx[a])
-                std::swap(a, b);
-            const auto& row = rowCentres[members[a].generation];
-            auto from = std::upper_bound(row.begin(), row.end(), cx[a] + 1);
-            auto to = std::lower_bound(row.begin(), row.end(), cx[b] - 1);
-            const bool cardBetween = from < to;
+    for (const LinkEntry& link : links) {
+        if (link.kind != LinkKind::Partner)
+            continue;
+        int a = graph.find(link.from), b = graph.find(link.to);
+        if (a < 0 || b < 0 || a == b)
+            continue;
+        const std::string& ia = members[a].id;
+        const std::string& ib = members[b].id;
+        std::string id = "marriage-" + (ia < ib ? ia + "|" + ib : ib + "|" + ia);
+        if (!done.insert(id).second)
+            continue;
+        if (cx[b] < cx[a])
+            std::swap(a, b);
+        const auto& row = rowCentres[members[a].generation];
+        auto from = std::upper_bound(row.begin(), row.end(), cx[a] + 1);
+        auto to = std::lower_bound(row.begin(), row.end(), cx[b] - 1);
+        const bool cardBetween = from < to;
 
-            auto married = optionalFlag(link, "married");
-            auto divorced = optionalFlag(link, "divorced");
-            ChartEdge e;
-            e.id = std::move(id);
-            e.source = members[a].id;
-            e.target = members[b].id;
-            e.sourceHandle = cardBetween ? "pt" : "r";
-            e.targetHandle = cardBetween ? "t" : "l";
-            e.type = cardBetween ? "smoothstep" : "straight";
-            e.style = {"#A8966F", 3, (married == false || divorced == true) ? "5 4" : ""};
-            if (divorced == true)
-                e.label = "Divorced";
-            else if (married == true)
-                e.label = "\u26ad Married";
-            else if (married == false)
-                e.label = "Partners";
-            out.edges.push_back(std::move(e));
-        }
+        ChartEdge e;
+        e.id = std::move(id);
+        e.source = members[a].id;
+        e.target = members[b].id;
+        e.sourceHandle = cardBetween ? "pt" : "r";
+        e.targetHandle = cardBetween ? "t" : "l";
+        e.type = cardBetween ? "smoothstep" : "straight";
+        e.style = {"#A8966F", 3, (link.married == false || link.divorced == true) ? "5 4" : ""};
+        if (link.divorced == true)
+            e.label = "Divorced";
+        else if (link.married == true)
+            e.label = "\u26ad Married";
+        else if (link.married == false)
+            e.label = "Partners";
+        out.edges.push_back(std::move(e));
+    }
     return out;
 }
 
@@ -149,8 +147,7 @@ AddRelativeButtons addRelativeButtons(const ChartNode& card) {
 }
 
 Json chartToJson(const std::vector<ChartNode>& nodes, const std::vector<ChartEdge>& edges) {
-    Json out = Json::object();
-    Json& jn = out["nodes"] = Json::array();
+    Json jn = Json::array();
     for (const auto& n : nodes) {
         Json node = {{"id", n.id},
                      {"type", n.type},
@@ -182,7 +179,7 @@ Json chartToJson(const std::vector<ChartNode>& nodes, const std::vector<ChartEdg
         node["data"] = std::move(data);
         jn.push_back(std::move(node));
     }
-    Json& je = out["edges"] = Json::array();
+    Json je = Json::array();
     for (const auto& e : edges) {
         Json style = {{"stroke", e.style.stroke}, {"strokeWidth", e.style.strokeWidth}};
         if (!e.style.dash.empty())
@@ -199,6 +196,9 @@ Json chartToJson(const std::vector<ChartNode>& nodes, const std::vector<ChartEdg
             edge["zIndex"] = e.zIndex;
         je.push_back(std::move(edge));
     }
+    Json out = Json::object();
+    out["nodes"] = std::move(jn);
+    out["edges"] = std::move(je);
     return out;
 }
 

@@ -17,7 +17,8 @@ bool isElderRole(const std::string& role) {
 
 } // namespace
 
-Couples findCouples(const std::vector<TreeMember>& members, const MemberGraph& graph, const Json& links) {
+Couples findCouples(const std::vector<TreeMember>& members, const MemberGraph& graph,
+                    const std::vector<LinkEntry>& links) {
     Couples out;
     out.coupleOf.assign(members.size(), -1);
     auto make = [&](int a, int b) {
@@ -32,14 +33,13 @@ Couples findCouples(const std::vector<TreeMember>& members, const MemberGraph& g
         out.list.push_back(std::move(c));
     };
 
-    if (links.is_array())
-        for (const auto& link : links) {
-            if (text(link, "relationship") != "partner")
-                continue;
-            int a = graph.find(text(link, "fromPersonId")), b = graph.find(text(link, "toPersonId"));
-            if (a >= 0 && b >= 0 && a != b && out.coupleOf[a] < 0 && out.coupleOf[b] < 0)
-                make(a, b);
-        }
+    for (const LinkEntry& link : links) {
+        if (link.kind != LinkKind::Partner)
+            continue;
+        int a = graph.find(link.from), b = graph.find(link.to);
+        if (a >= 0 && b >= 0 && a != b && out.coupleOf[a] < 0 && out.coupleOf[b] < 0)
+            make(a, b);
+    }
 
     if (out.coupleOf[0] < 0)
         for (size_t i = 1; i < members.size(); ++i)

@@ -20,7 +20,8 @@ struct Couples {
     std::vector<int> coupleOf; // member position → position in `list`, or -1
 };
 
-Couples findCouples(const std::vector<TreeMember>& members, const MemberGraph& graph, const Json& links);
+Couples findCouples(const std::vector<TreeMember>& members, const MemberGraph& graph,
+                    const std::vector<LinkEntry>& links);
 
 struct FamilyUnit {
     std::string id; // the couple id, or "unit-" + member id

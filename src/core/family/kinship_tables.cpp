@@ -9,8 +9,11 @@ namespace {
 
 std::string greats(int n) {
     std::string out;
+    if (n <= 0)
+        return out;
+    out.reserve(size_t(n) * 6 + 16);
     for (int i = 0; i < n; ++i)
-        out += "Great-";
+        out.append("Great-", 6);
     return out;
 }
 

@@ -3,7 +3,6 @@
 
 #include "core/family/family_json.h"
 #include "core/family/label_text.h"
-#include "core/family/link_kinds.h"
 #include "core/family/relation_labels.h"
 
 #include <algorithm>
@@ -17,19 +16,6 @@ namespace {
 void addOnce(std::vector<int>& into, int value) {
     if (std::find(into.begin(), into.end(), value) == into.end())
         into.push_back(value);
-}
-
-// Calls fn(parentId, childId) for every parent-like or child-like link.
-template <class Fn> void forEachParentLink(const Json& links, Fn&& fn) {
-    if (!links.is_array())
-        return;
-    for (const auto& link : links) {
-        const std::string& kind = text(link, "relationship");
-        if (isParentLike(kind))
-            fn(text(link, "fromPersonId"), text(link, "toPersonId"));
-        else if (isChildLike(kind))
-            fn(text(link, "toPersonId"), text(link, "fromPersonId"));
-    }
 }
 
 } // namespace
@@ -52,32 +38,31 @@ std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people) 
     return out;
 }
 
-void fixGenerations(std::vector<TreeMember>& members, const Json& links) {
-    std::unordered_map<std::string_view, int> index;
-    for (size_t i = 0; i < members.size(); ++i)
-        index.emplace(members[i].id, int(i));
+void fixGenerations(std::vector<TreeMember>& members, const std::vector<LinkEntry>& links) {
     const size_t n = members.size();
-    std::vector<std::vector<int>> parents(n), children(n), partners(n);
-    auto at = [&](const std::string& id) {
-        auto it = index.find(id);
-        return it == index.end() ? -1 : it->second;
-    };
-    forEachParentLink(links, [&](const std::string& parent, const std::string& child) {
-        int p = at(parent), c = at(child);
-        if (p >= 0 && c >= 0) {
-            parents[c].push_back(p);
-            children[p].push_back(c);
-        }
-    });
-    if (links.is_array())
-        for (const auto& link : links)
-            if (text(link, "relationship") == "partner") {
-                int a = at(text(link, "fromPersonId")), b = at(text(link, "toPersonId"));
+    IdIndex index(n);
+    for (const auto& m : members)
+        index.add(m.id);
+    // Neighbours of each member in visiting order: parents (-1), children (+1), partners (0).
+    std::vector<std::vector<std::pair<int, int>>> next(n);
+    for (int pass = 0; pass < 3; ++pass)
+        for (const LinkEntry& link : links) {
+            if (pass < 2 && link.isParentLink()) {
+                int p = index.find(link.parent()), c = index.find(link.child());
+                if (p < 0 || c < 0)
+                    continue;
+                if (pass == 0)
+                    next[c].emplace_back(p, -1);
+                else
+                    next[p].emplace_back(c, +1);
+            } else if (pass == 2 && link.kind == LinkKind::Partner) {
+                int a = index.find(link.from), b = index.find(link.to);
                 if (a >= 0 && b >= 0) {
-                    partners[a].push_back(b);
-                    partners[b].push_back(a);
+                    next[a].emplace_back(b, 0);
+                    next[b].emplace_back(a, 0);
                 }
             }
+        }
 
     std::vector<char> reached(n, 0);
     std::vector<int> queue{0};
@@ -85,17 +70,12 @@ void fixGenerations(std::vector<TreeMember>& members, const Json& links) {
     members[0].generation = 0;
     for (size_t head = 0; head < queue.size(); ++head) {
         int m = queue[head];
-        auto visit = [&](const std::vector<int>& next, int delta) {
-            for (int k : next)
-                if (!reached[k]) {
-                    reached[k] = 1;
-                    members[k].generation = members[m].generation + delta;
-                    queue.push_back(k);
-                }
-        };
-        visit(parents[m], -1);
-        visit(children[m], +1);
-        visit(partners[m], 0);
+        for (auto [k, delta] : next[m])
+            if (!reached[k]) {
+                reached[k] = 1;
+                members[k].generation = members[m].generation + delta;
+                queue.push_back(k);
+            }
     }
 }
 
@@ -127,43 +107,41 @@ std::vector<TreeMember> filterGenerations(std::vector<TreeMember> members, const
     return members;
 }
 
-MemberGraph MemberGraph::build(const std::vector<TreeMember>& members, const Json& links) {
+MemberGraph MemberGraph::build(const std::vector<TreeMember>& members, const std::vector<LinkEntry>& links) {
     MemberGraph g;
     const size_t n = members.size();
-    g.index.reserve(n);
-    for (size_t i = 0; i < n; ++i)
-        g.index.emplace(members[i].id, int(i));
+    g.index = IdIndex(n);
+    for (const auto& m : members)
+        g.index.add(m.id);
     g.parentToChildren.resize(n);
     g.childToParents.resize(n);
     g.parentsByLink.resize(n);
     g.childrenByLink.resize(n);
     g.partners.resize(n);
     g.hasRecordedParents.assign(n, 0);
-    forEachParentLink(links, [&](const std::string& parent, const std::string& child) {
-        int c = g.find(child);
-        if (c < 0)
-            return;
-        g.hasRecordedParents[c] = 1;
-        int p = g.find(parent);
-        if (p < 0 || p == c)
-            return;
-        addOnce(g.parentsByLink[c], p);
-        addOnce(g.childrenByLink[p], c);
-        if (members[p].generation == members[c].generation - 1) {
-            addOnce(g.parentToChildren[p], c);
-            addOnce(g.childToParents[c], p);
-        }
-    });
-    if (links.is_array())
-        for (const auto& link : links) {
-            if (text(link, "relationship") != "partner")
+    for (const LinkEntry& link : links) {
+        if (link.isParentLink()) {
+            int c = g.find(link.child());
+            if (c < 0)
                 continue;
-            int a = g.find(text(link, "fromPersonId")), b = g.find(text(link, "toPersonId"));
+            g.hasRecordedParents[c] = 1;
+            int p = g.find(link.parent());
+            if (p < 0 || p == c)
+                continue;
+            addOnce(g.parentsByLink[c], p);
+            addOnce(g.childrenByLink[p], c);
+            if (members[p].generation == members[c].generation - 1) {
+                addOnce(g.parentToChildren[p], c);
+                addOnce(g.childToParents[c], p);
+            }
+        } else if (link.kind == LinkKind::Partner) {
+            int a = g.find(link.from), b = g.find(link.to);
             if (a >= 0 && b >= 0 && a != b) {
                 addOnce(g.partners[a], b);
                 addOnce(g.partners[b], a);
             }
         }
+    }
     return g;
 }
 

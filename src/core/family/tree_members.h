@@ -2,6 +2,9 @@
 // filter, and the member graph (parent-child pairs, partners) the later pieces read.
 #pragma once
 
+#include "core/family/id_index.h"
+#include "core/family/link_list.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>
@@ -27,7 +30,7 @@ struct TreeMember {
 std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people);
 
 // Members reached from the user over links take the generation of the walk.
-void fixGenerations(std::vector<TreeMember>& members, const Json& links);
+void fixGenerations(std::vector<TreeMember>& members, const std::vector<LinkEntry>& links);
 
 // Keeps the user and, unless `side` is "both", only members of that side.
 std::vector<TreeMember> filterSide(std::vector<TreeMember> members, std::string_view side);
@@ -38,9 +41,10 @@ struct ChartFilter {
 };
 std::vector<TreeMember> filterGenerations(std::vector<TreeMember> members, const ChartFilter& filter);
 
-// Links between members, by member position.
+// Links between members, by member position. It refers to the members' ids: keep the member list
+// alive and unchanged while the graph is used.
 struct MemberGraph {
-    std::unordered_map<std::string, int> index;
+    IdIndex index;
     // Parent-child pairs whose generations differ by exactly one, in link order.
     std::vector<std::vector<int>> parentToChildren, childToParents;
     // Every parent-like link between members, whatever the generations.
@@ -49,11 +53,8 @@ struct MemberGraph {
     // A parent-like link names the member as child (the parent need not be a member).
     std::vector<char> hasRecordedParents;
 
-    static MemberGraph build(const std::vector<TreeMember>& members, const Json& links);
-    int find(const std::string& id) const {
-        auto it = index.find(id);
-        return it == index.end() ? -1 : it->second;
-    }
+    static MemberGraph build(const std::vector<TreeMember>& members, const std::vector<LinkEntry>& links);
+    int find(std::string_view id) const { return index.find(id); }
 };
 
 } // namespace kh::family

@@ -1,0 +1,48 @@
+// Reading the relationships collection once into compact entries.
+#include "core/family/link_list.h"
+
+#include "core/family/family_json.h"
+#include "core/family/link_kinds.h"
+
+namespace kh::family {
+
+std::vector<LinkEntry> readLinks(const Json& links) {
+    std::vector<LinkEntry> out;
+    if (!links.is_array())
+        return out;
+    out.reserve(links.size());
+    for (const auto& link : links) {
+        if (!link.is_object())
+            continue;
+        LinkEntry e;
+        e.record = &link;
+        // One pass over the record's keys instead of a search per field.
+        std::string_view kind, divorceDate;
+        for (auto it = link.begin(); it != link.end(); ++it) {
+            const std::string& key = it.key();
+            const Json& value = it.value();
+            if (key == "fromPersonId" && value.is_string())
+                e.from = value.get_ref<const std::string&>();
+            else if (key == "toPersonId" && value.is_string())
+                e.to = value.get_ref<const std::string&>();
+            else if (key == "relationship" && value.is_string())
+                kind = value.get_ref<const std::string&>();
+            else if (key == "married" && value.is_boolean())
+                e.married = value.get<bool>();
+            else if (key == "divorced" && value.is_boolean())
+                e.divorced = value.get<bool>();
+            else if (key == "divorceDate" && value.is_string())
+                divorceDate = value.get_ref<const std::string&>();
+        }
+        e.kind = isParentLike(kind)   ? LinkKind::ParentLike
+                 : isChildLike(kind)  ? LinkKind::ChildLike
+                 : kind == "partner"  ? LinkKind::Partner
+                 : kind == "sibling"  ? LinkKind::Sibling
+                                      : LinkKind::Other;
+        e.ended = e.divorced.value_or(false) || !divorceDate.empty();
+        out.push_back(e);
+    }
+    return out;
+}
+
+} // namespace kh::family
