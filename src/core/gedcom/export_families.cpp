@@ -4,6 +4,7 @@
 #include "core/family/family_json.h"
 #include "core/family/family_units.h"
 #include "core/family/link_kinds.h"
+#include "core/family/link_list.h"
 #include "core/family/relation_labels.h"
 #include "core/gedcom/writer.h"
 
@@ -148,8 +149,9 @@ ExportTree buildExportTree(const Json& profile, const Json& people, const Json& 
     for (const auto& m : members)
         tree.people.push_back(*m.person);
 
-    const family::MemberGraph graph = family::MemberGraph::build(members, links);
-    const family::Couples couples = family::findCouples(members, graph, links);
+    const std::vector<family::LinkEntry> entries = family::readLinks(links);
+    const family::MemberGraph graph = family::MemberGraph::build(members, entries);
+    const family::Couples couples = family::findCouples(members, graph, entries);
     const std::vector<family::FamilyUnit> units = family::familyUnits(members, graph, couples);
 
     std::set<std::pair<int, int>> spousePairs;

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
 
 namespace kh::library {
 
@@ -52,11 +55,45 @@ Answer loadData(const CommandArgs&, const ProgressSink&) {
     return Json("");
 }
 
+// Identity of the library.db this process wrote last. A file that still has it holds the user
+// interface's own previous text and needs no check; anything else (another program's file, a
+// hand edit, a first save after start) is checked once.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+std::optional<FileIdentity> identityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+#ifdef __APPLE__
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtimespec};
+#else
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+#endif
+}
+
+std::mutex lastSavedMutex;
+std::optional<FileIdentity> lastSaved;
+
 // A stored document that is not blank and cannot be read as JSON (damaged by hand, by another
 // program, or cut short) is copied into Backups before the first save replaces it, so no save
 // ever destroys the only copy of the user's records.
 Status keepUnreadableDocument(const std::string& folder) {
     const std::string db = joinPath(folder, kDocumentFile);
+    {
+        const auto identity = identityOf(db);
+        std::lock_guard lock(lastSavedMutex);
+        if (identity && lastSaved && *identity == *lastSaved)
+            return okStatus();
+    }
     auto bytes = util::readFileBytes(db);
     if (!bytes)
         return okStatus(); // nothing there to lose
@@ -78,10 +115,12 @@ Answer saveData(const CommandArgs& args, const ProgressSink&) {
         return fail(kUnreachableMessage);
     if (auto kept = keepUnreadableDocument(active.path); !kept)
         return kept.failure();
-    if (auto saved = util::replaceFileAtomically(joinPath(active.path, kDocumentFile), args.text("json"),
-                                                 kDocumentTempFile);
-        !saved)
+    const std::string db = joinPath(active.path, kDocumentFile);
+    if (auto saved = util::replaceFileAtomically(db, args.text("json"), kDocumentTempFile); !saved)
         return saved.failure();
+    const auto identity = identityOf(db);
+    std::lock_guard lock(lastSavedMutex);
+    lastSaved = identity;
     return Json(nullptr);
 }
 

@@ -1,11 +1,11 @@
 // The file commands: import_document, write_binary, read_file_base64, list_library_photos,
 // paths_exist, open_in_file_manager and zip_files.
 #include "core/library/active_library.h"
-#include "core/library/base64.h"
 #include "core/library/file_names.h"
 #include "core/library/library_core.h"
 #include "core/library/zip_writer.h"
 #include "core/platform/platform.h"
+#include "core/util/base64.h"
 #include "core/util/file_io.h"
 #include "core/util/utf8.h"
 
@@ -47,7 +47,7 @@ Answer readFileBase64(const CommandArgs& args, const ProgressSink&) {
     auto bytes = util::readFileBytes(args.text("path"));
     if (!bytes)
         return bytes.failure();
-    return Json(encodeBase64(*bytes));
+    return Json(util::encodeBase64(*bytes));
 }
 
 bool isPhotoName(const std::string& name) {

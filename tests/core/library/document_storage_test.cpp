@@ -87,6 +87,11 @@ TEST_F(DocumentStorage, UnreadableDocumentIsKeptInBackupsBeforeItIsReplaced) {
     EXPECT_TRUE(kept[0].filename().string().starts_with("library.db.unreadable-"));
     EXPECT_EQ(readFile(kept[0]), damaged);
     EXPECT_EQ(readFile(folder / "library.db"), "{\"second\":1}");
+
+    // Damaged again behind the application's back, after its own saves: kept again.
+    writeFile(folder / "library.db", "{\"second\":");
+    ASSERT_TRUE(value("save_data", {{"json", "{\"third\":1}"}}).is_null());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "Backups"), {}), 2);
 }
 
 TEST_F(DocumentStorage, SaveFailureKeepsThePreviousDocument) {
