@@ -14,14 +14,14 @@ namespace {
 
 constexpr std::array<const char*, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                  "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-constexpr std::array<const char*, 10> kMale = {"John", "Lars", "Omar", "Piotr", "Kenji",
-                                               "Mateo", "Ivan", "Noah", "Emil", "Sean"};
-constexpr std::array<const char*, 10> kFemale = {"Anna", "Maria", "Ingrid", "Aiko", "Zofia",
-                                                 "Lucia", "Olga", "Emma", "Nora", "Fatima"};
-constexpr std::array<const char*, 10> kSurnames = {"Berg", "Smith", "Nowak", "Tanaka", "Garcia",
-                                                   "Ivanova", "Dahl", "O'Brien", "M\xC3\xBCller", "Haddad"};
+constexpr std::array<const char*, 10> kMale = {"John",  "Lars", "Omar", "Piotr", "Kenji",
+                                               "Mateo", "Ivan", "Noah", "Emil",  "Sean"};
+constexpr std::array<const char*, 10> kFemale = {"Anna",  "Maria", "Ingrid", "Aiko", "Zofia",
+                                                 "Lucia", "Olga",  "Emma",   "Nora", "Fatima"};
+constexpr std::array<const char*, 10> kSurnames = {"Berg",    "Smith", "Nowak",   "Tanaka",        "Garcia",
+                                                   "Ivanova", "Dahl",  "O'Brien", "M\xC3\xBCller", "Haddad"};
 constexpr std::array<const char*, 6> kPlaces = {"Bergen, Norway", "Leeds, England", "Krak\xC3\xB3w, Poland",
-                                                "Osaka, Japan", "Sevilla, Spain", "Boston, USA"};
+                                                "Osaka, Japan",   "Sevilla, Spain", "Boston, USA"};
 
 struct Person {
     bool male = true;
@@ -42,7 +42,9 @@ struct Family {
 
 std::string generateGedcom(const GedcomShape& shape) {
     std::mt19937 rng(shape.seed);
-    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const auto pick = [&](int n) {
+        return static_cast<int>(rng() % static_cast<unsigned>(n));
+    };
     std::vector<Person> people;
     std::vector<Family> families;
     people.reserve(shape.individuals);
@@ -105,14 +107,15 @@ std::string generateGedcom(const GedcomShape& shape) {
         for (int f : p.spouseIn)
             out += "1 FAMS @F" + std::to_string(f + 1) + "@\n";
         if (pick(8) == 0)
-            out += "1 NOTE Worked as a farmer near the river and kept a diary that sur\n2 CONC vives in the family."
+            out += "1 NOTE Worked as a farmer near the river and kept a diary that sur\n2 CONC vives in the "
+                   "family."
                    "\n2 CONT Moved to the city later in life.\n";
         out += "1 CHAN\n2 DATE 1 JAN 2020\n";
     }
     for (std::size_t f = 0; f < families.size(); ++f) {
         const Family& fam = families[f];
-        out += "0 @F" + std::to_string(f + 1) + "@ FAM\n1 HUSB @I" + std::to_string(fam.husband + 1) + "@\n1 WIFE @I" +
-               std::to_string(fam.wife + 1) + "@\n";
+        out += "0 @F" + std::to_string(f + 1) + "@ FAM\n1 HUSB @I" + std::to_string(fam.husband + 1) +
+               "@\n1 WIFE @I" + std::to_string(fam.wife + 1) + "@\n";
         for (int c : fam.children)
             out += "1 CHIL @I" + std::to_string(c + 1) + "@\n";
         out += "1 MARR\n2 DATE " + std::to_string(fam.year) + "\n";

@@ -15,8 +15,10 @@ const std::vector<Subcommand>& subcommands() {
         {"apply", "apply ACTIONS.json|- run store actions on the active library and save it", runApply},
         {"gedcom", "gedcom ACTION ...    GEDCOM candidates, import plan, import and export", runGedcom},
         {"kinship", "kinship [FILE]       print every person's kinship label as {id: label}", runKinship},
-        {"chart", "chart [FILE] --side birth|adoptive|foster|both [--max-gen N] [--no-cousins] [--collapsed ID,...]\n"
-                  "                       print the family tree chart's nodes and edges as JSON", runChart},
+        {"chart",
+         "chart [FILE] --side birth|adoptive|foster|both [--max-gen N] [--no-cousins] [--collapsed ID,...]\n"
+         "                       print the family tree chart's nodes and edges as JSON",
+         runChart},
     };
     return all;
 }

@@ -17,7 +17,7 @@ public:
         if (slots_.empty())
             return -1;
         const size_t mask = slots_.size() - 1;
-        for (size_t at = std::hash<std::string_view>{}(id) & mask;; at = (at + 1) & mask) {
+        for (size_t at = std::hash<std::string_view>{}(id)&mask;; at = (at + 1) & mask) {
             int s = slots_[at];
             if (s < 0 || keys_[size_t(s)] == id)
                 return s;
@@ -28,7 +28,7 @@ public:
         if ((keys_.size() + 1) * 2 > slots_.size())
             rebuild(keys_.size() * 2 + 16, keys_);
         const size_t mask = slots_.size() - 1;
-        for (size_t at = std::hash<std::string_view>{}(id) & mask;; at = (at + 1) & mask) {
+        for (size_t at = std::hash<std::string_view>{}(id)&mask;; at = (at + 1) & mask) {
             int& s = slots_[at];
             if (s >= 0 && keys_[size_t(s)] != id)
                 continue;

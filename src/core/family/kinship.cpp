@@ -74,7 +74,7 @@ struct Graph {
     std::vector<uint8_t> sex;
     std::vector<char> birthGroup;
     std::vector<std::pair<int, int>> parentPairs, partnerPairs; // (child, parent), (a, b) both ways
-    Adjacency recorded; // recorded parents, first seen first
+    Adjacency recorded;                                         // recorded parents, first seen first
     Adjacency partners;
     std::unordered_set<uint64_t> endedCouples;
 
@@ -132,7 +132,8 @@ Adjacency parentsWithInferredPartners(const Graph& g) {
                     continue;
                 bool ended = g.endedCouples.count(pairKey(*r, *q)) > 0;
                 auto& list = bySex[g.sex[*q]];
-                auto it = std::find_if(list.begin(), list.end(), [&](const Candidate& c) { return c.id == *q; });
+                auto it =
+                    std::find_if(list.begin(), list.end(), [&](const Candidate& c) { return c.id == *q; });
                 if (it == list.end())
                     list.push_back({*q, ended});
                 else
@@ -316,11 +317,21 @@ private:
         const char* word = sexWord(sex);
         KinshipLabel made;
         switch (table) {
-        case 0: made = {sex == Male ? "Husband" : sex == Female ? "Wife" : "Partner", "spouse"}; break;
-        case 1: made = {bloodLabel(d1, d2, word, half), "blood"}; break;
-        case 2: made = {inLawThroughPersonsPartner(d1, d2, word, !gedcom), "inlaw"}; break;
-        case 3: made = {inLawThroughUsersPartner(d1, d2, word), "inlaw"}; break;
-        default: made = {"Relative", "other"}; break;
+        case 0:
+            made = {sex == Male ? "Husband" : sex == Female ? "Wife" : "Partner", "spouse"};
+            break;
+        case 1:
+            made = {bloodLabel(d1, d2, word, half), "blood"};
+            break;
+        case 2:
+            made = {inLawThroughPersonsPartner(d1, d2, word, !gedcom), "inlaw"};
+            break;
+        case 3:
+            made = {inLawThroughUsersPartner(d1, d2, word), "inlaw"};
+            break;
+        default:
+            made = {"Relative", "other"};
+            break;
         }
         return texts.emplace(key, std::move(made)).first->second;
     }
@@ -336,8 +347,8 @@ std::vector<int> anchorsFor(const Graph& g, int user) {
 
 namespace {
 
-std::unordered_map<std::string, std::string> labelsFor(std::string_view userId,
-                                                       const std::vector<const Json*>& people, const Json& links) {
+std::unordered_map<std::string, std::string>
+labelsFor(std::string_view userId, const std::vector<const Json*>& people, const Json& links) {
     Graph g;
     g.reserve(people.size() + 16);
     g.parentPairs.reserve(links.is_array() ? links.size() : 0);
@@ -410,9 +421,9 @@ std::unordered_map<std::string, std::string> kinshipLabelsForSelf(const Json& se
     return labelsFor(text(selfPerson, "id"), records, links);
 }
 
-std::unordered_map<std::string, KinshipLabel> gedcomKinshipLabels(std::string_view selfId,
-                                                                  const std::vector<GedcomIndividual>& individuals,
-                                                                  const std::vector<GedcomFamily>& families) {
+std::unordered_map<std::string, KinshipLabel>
+gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>& individuals,
+                    const std::vector<GedcomFamily>& families) {
     Graph g;
     g.reserve(individuals.size() + 16);
     const int self = g.idOf(selfId);

@@ -34,11 +34,11 @@ std::vector<LinkEntry> readLinks(const Json& links) {
             else if (key == "divorceDate" && value.is_string())
                 divorceDate = value.get_ref<const std::string&>();
         }
-        e.kind = isParentLike(kind)   ? LinkKind::ParentLike
-                 : isChildLike(kind)  ? LinkKind::ChildLike
-                 : kind == "partner"  ? LinkKind::Partner
-                 : kind == "sibling"  ? LinkKind::Sibling
-                                      : LinkKind::Other;
+        e.kind = isParentLike(kind)  ? LinkKind::ParentLike
+                 : isChildLike(kind) ? LinkKind::ChildLike
+                 : kind == "partner" ? LinkKind::Partner
+                 : kind == "sibling" ? LinkKind::Sibling
+                                     : LinkKind::Other;
         e.ended = e.divorced.value_or(false) || !divorceDate.empty();
         out.push_back(e);
     }

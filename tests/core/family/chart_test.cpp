@@ -21,7 +21,8 @@ Json person(const std::string& id, const std::string& label, const std::string& 
     return {{"id", id}, {"group", group}, {"displayRelationship", label}, {"sex", sex}};
 }
 Json link(const std::string& from, const std::string& to, const std::string& kind) {
-    return {{"id", "rel_" + from + "_" + to}, {"fromPersonId", from}, {"toPersonId", to}, {"relationship", kind}};
+    return {
+        {"id", "rel_" + from + "_" + to}, {"fromPersonId", from}, {"toPersonId", to}, {"relationship", kind}};
 }
 
 struct Built {
@@ -48,8 +49,8 @@ struct Built {
 };
 
 // The document is kept alongside the chart: nodes point into its people.
-std::unique_ptr<Built> build(Json people, Json links, const std::string& side = "birth", ChartFilter filter = {},
-                             std::set<std::string> collapsed = {}) {
+std::unique_ptr<Built> build(Json people, Json links, const std::string& side = "birth",
+                             ChartFilter filter = {}, std::set<std::string> collapsed = {}) {
     auto b = std::make_unique<Built>();
     b->doc = {{"profile", {{"givenName", "Sam"}, {"sex", "female"}}},
               {"people", std::move(people)},
@@ -100,7 +101,8 @@ TEST(Chart, EmptyLibraryIsTheUserAlone) {
 
 TEST(Chart, BirthParentsFormOneCoupleWithOneJunction) {
     Json people = {person("mum", "Birth Mother", "female"), person("dad", "Birth Father", "male")};
-    Json links = {link("mum", "profile", "parent"), link("dad", "profile", "parent"), link("mum", "dad", "partner")};
+    Json links = {link("mum", "profile", "parent"), link("dad", "profile", "parent"),
+                  link("mum", "dad", "partner")};
     links[2]["married"] = true;
     auto b = build(people, links);
     const ChartNode* j = b->node("j-couple-1");
@@ -114,8 +116,8 @@ TEST(Chart, BirthParentsFormOneCoupleWithOneJunction) {
     // Father left (male first), mother right, centred over the user.
     EXPECT_EQ(centre(*b->node("dad")), -120);
     EXPECT_EQ(centre(*b->node("mum")), 120);
-    EXPECT_EQ(b->edgeIds(), (std::vector<std::string>{"mum-j-couple-1", "dad-j-couple-1", "j-couple-1-profile",
-                                                      "marriage-dad|mum"}));
+    EXPECT_EQ(b->edgeIds(), (std::vector<std::string>{"mum-j-couple-1", "dad-j-couple-1",
+                                                      "j-couple-1-profile", "marriage-dad|mum"}));
     const ChartEdge& down = *b->edge("j-couple-1-profile");
     EXPECT_EQ(down.sourceHandle, "jb");
     EXPECT_EQ(down.targetHandle, "t");
@@ -248,8 +250,9 @@ TEST(Chart, GenerationAndCousinFilters) {
 }
 
 TEST(Chart, SideFilterKeepsTheUserAndOneSide) {
-    Json people = {person("mum", "Birth Mother", "female"), person("amum", "Adoptive Mother", "female", "adoptive"),
-                   person("g", "Guardian", "unknown", "guardian"), person("f", "Foster Mother", "female", "foster")};
+    Json people = {
+        person("mum", "Birth Mother", "female"), person("amum", "Adoptive Mother", "female", "adoptive"),
+        person("g", "Guardian", "unknown", "guardian"), person("f", "Foster Mother", "female", "foster")};
     Json links = {link("mum", "profile", "parent"), link("amum", "profile", "adoptive-parent")};
     auto adoptive = build(people, links, "adoptive");
     std::vector<std::string> ids;
@@ -269,7 +272,8 @@ TEST(Chart, SideFilterKeepsTheUserAndOneSide) {
 TEST(Chart, KinshipOnlyForPlaceholderLabels) {
     Json people = {person("mum", "Birth Mother", "female"), person("sis", "Relative", "female"),
                    person("odd", "Birth Aunt", "female")};
-    Json links = {link("mum", "profile", "parent"), link("mum", "sis", "parent"), link("mum", "odd", "parent")};
+    Json links = {link("mum", "profile", "parent"), link("mum", "sis", "parent"),
+                  link("mum", "odd", "parent")};
     auto b = build(people, links);
     EXPECT_EQ(b->node("sis")->kinship, "Sister");
     EXPECT_FALSE(b->node("odd")->kinship.has_value()); // a real label is shown even if links disagree
@@ -292,9 +296,12 @@ TEST(Chart, AddRelativeGhostsAroundACard) {
         const char* targetHandle;
     };
     const Case cases[] = {
-        {"father", 100 - 108.8, 302 - 188, "ghost", "b", "t"},   {"mother", 100 + 108.8, 302 - 188, "ghost", "b", "t"},
-        {"brother", 100 - 234, 302 - 90, "ghost", "r", "l"},     {"sister", 100 - 234, 302 + 90, "ghost", "r", "l"},
-        {"partner", 100 + 234, 302, "card", "r", "l"},           {"son", 100 - 108.8, 302 + 188, "card", "b", "t"},
+        {"father", 100 - 108.8, 302 - 188, "ghost", "b", "t"},
+        {"mother", 100 + 108.8, 302 - 188, "ghost", "b", "t"},
+        {"brother", 100 - 234, 302 - 90, "ghost", "r", "l"},
+        {"sister", 100 - 234, 302 + 90, "ghost", "r", "l"},
+        {"partner", 100 + 234, 302, "card", "r", "l"},
+        {"son", 100 - 108.8, 302 + 188, "card", "b", "t"},
         {"daughter", 100 + 108.8, 302 + 188, "card", "b", "t"},
     };
     for (size_t i = 0; i < 7; ++i) {

@@ -17,14 +17,16 @@ Json person(const std::string& id, const std::string& sex, const std::string& gr
     return {{"id", id}, {"sex", sex}, {"group", group}, {"displayRelationship", "Relative"}};
 }
 Json link(const std::string& from, const std::string& to, const std::string& kind) {
-    return {{"id", "rel_" + from + "_" + to}, {"fromPersonId", from}, {"toPersonId", to}, {"relationship", kind}};
+    return {
+        {"id", "rel_" + from + "_" + to}, {"fromPersonId", from}, {"toPersonId", to}, {"relationship", kind}};
 }
 Json parentOf(const std::string& parent, const std::string& child) {
     return link(parent, child, "parent");
 }
 
 // People list with the user first, as the tree passes it.
-std::unordered_map<std::string, std::string> labels(Json people, const Json& links, const std::string& userSex = "female") {
+std::unordered_map<std::string, std::string> labels(Json people, const Json& links,
+                                                    const std::string& userSex = "female") {
     people.insert(people.begin(), person("profile", userSex, "unknown"));
     return kinshipLabels("profile", people, links);
 }
@@ -42,7 +44,8 @@ TEST(KinshipTables, BloodLabelsByDistanceAndSex) {
         {1, 0, "Father", "Mother", "Parent"},
         {2, 0, "Grandfather", "Grandmother", "Grandparent"},
         {3, 0, "Great-Grandfather", "Great-Grandmother", "Great-Grandparent"},
-        {5, 0, "Great-Great-Great-Grandfather", "Great-Great-Great-Grandmother", "Great-Great-Great-Grandparent"},
+        {5, 0, "Great-Great-Great-Grandfather", "Great-Great-Great-Grandmother",
+         "Great-Great-Great-Grandparent"},
         {0, 1, "Son", "Daughter", "Child"},
         {0, 2, "Grandson", "Granddaughter", "Grandchild"},
         {0, 4, "Great-Great-Grandson", "Great-Great-Granddaughter", "Great-Great-Grandchild"},
@@ -111,8 +114,10 @@ TEST(KinshipTables, InLawTables) {
         {1, 2, "Relative by marriage", "Relative by marriage"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(inLawThroughPersonsPartner(c.d1, c.d2, "female"), c.throughPersonsPartner) << c.d1 << "," << c.d2;
-        EXPECT_EQ(inLawThroughUsersPartner(c.d1, c.d2, "female"), c.throughUsersPartner) << c.d1 << "," << c.d2;
+        EXPECT_EQ(inLawThroughPersonsPartner(c.d1, c.d2, "female"), c.throughPersonsPartner)
+            << c.d1 << "," << c.d2;
+        EXPECT_EQ(inLawThroughUsersPartner(c.d1, c.d2, "female"), c.throughUsersPartner)
+            << c.d1 << "," << c.d2;
     }
     EXPECT_EQ(inLawThroughPersonsPartner(1, 0, "unknown"), "Step-parent");
     EXPECT_EQ(inLawThroughPersonsPartner(2, 0, "male", false), "Relative by marriage"); // GEDCOM reading
@@ -155,7 +160,7 @@ TEST(Kinship, HalfSiblingsOnlyInTheBirthGroup) {
     Json people = {person("mum", "female"), person("dad", "male"), person("kid", "male"),
                    person("kid2", "female", "adoptive"), person("full", "female")};
     Json links = {parentOf("mum", "profile"), parentOf("dad", "profile"), parentOf("mum", "kid"),
-                  parentOf("mum", "kid2"), parentOf("mum", "full"), parentOf("dad", "full")};
+                  parentOf("mum", "kid2"),    parentOf("mum", "full"),    parentOf("dad", "full")};
     auto l = labels(people, links);
     EXPECT_EQ(l["kid"], "Half-Brother");
     EXPECT_EQ(l["kid2"], "Sister"); // not in the birth group
@@ -169,8 +174,10 @@ TEST(Kinship, HalfSiblingsOnlyInTheBirthGroup) {
 
 TEST(Kinship, NearestCommonAncestorAndItsTieBreaks) {
     // Smallest sum first: a grandparent reached in two ways names the nearer relation.
-    Json people = {person("dad", "male"), person("gp", "male"), person("aunt", "female"), person("cous", "male")};
-    Json links = {parentOf("dad", "profile"), parentOf("gp", "dad"), parentOf("gp", "aunt"), parentOf("aunt", "cous")};
+    Json people = {person("dad", "male"), person("gp", "male"), person("aunt", "female"),
+                   person("cous", "male")};
+    Json links = {parentOf("dad", "profile"), parentOf("gp", "dad"), parentOf("gp", "aunt"),
+                  parentOf("aunt", "cous")};
     auto l = labels(people, links);
     EXPECT_EQ(l["gp"], "Grandfather");
     EXPECT_EQ(l["aunt"], "Aunt");
@@ -178,8 +185,8 @@ TEST(Kinship, NearestCommonAncestorAndItsTieBreaks) {
 
     // Equal sums: the smaller difference wins. X is the user's parent and the great-grandparent
     // of P (1 + 3 = 4); Y is the user's and P's grandparent (2 + 2 = 4): P is a cousin.
-    people = {person("x", "male"), person("y", "female"), person("m", "female"), person("q", "male"),
-              person("r", "male"), person("p", "male")};
+    people = {person("x", "male"), person("y", "female"), person("m", "female"),
+              person("q", "male"), person("r", "male"),   person("p", "male")};
     links = {parentOf("x", "profile"), parentOf("m", "profile"), parentOf("y", "m"), parentOf("x", "q"),
              parentOf("q", "r"),       parentOf("r", "p"),       parentOf("y", "r")};
     EXPECT_EQ(labels(people, links)["p"], "1st Cousin");
@@ -187,20 +194,21 @@ TEST(Kinship, NearestCommonAncestorAndItsTieBreaks) {
     // Equal sum and difference: the ancestor met first in the user's walk decides. X is the user's
     // parent and P's great-grandparent (1, 3); Y is the user's great-grandparent and P's parent
     // (3, 1). X is met first, so P is a Grand-Nephew, not a Grand-Uncle.
-    people = {person("x", "male"), person("q1", "male"), person("q2", "male"), person("y", "female"),
+    people = {person("x", "male"),    person("q1", "male"),  person("q2", "male"), person("y", "female"),
               person("m2", "female"), person("m", "female"), person("p", "male")};
-    links = {parentOf("x", "profile"), parentOf("x", "q1"), parentOf("q1", "q2"), parentOf("q2", "p"),
+    links = {parentOf("x", "profile"), parentOf("x", "q1"), parentOf("q1", "q2"),     parentOf("q2", "p"),
              parentOf("y", "m2"),      parentOf("m2", "m"), parentOf("m", "profile"), parentOf("y", "p")};
     EXPECT_EQ(labels(people, links)["p"], "Grand-Nephew");
 }
 
 TEST(Kinship, InLawsThroughEitherPartner) {
-    Json people = {person("mum", "female"), person("bro", "male"), person("bw", "female"), person("wife", "female"),
-                   person("wm", "female"), person("wb", "male"), person("son", "male"), person("sw", "female"),
-                   person("stranger", "male")};
-    Json links = {parentOf("mum", "profile"), parentOf("mum", "bro"), link("bro", "bw", "partner"),
-                  link("profile", "wife", "partner"), parentOf("wm", "wife"), parentOf("wm", "wb"),
-                  parentOf("profile", "son"), link("sw", "son", "partner")};
+    Json people = {person("mum", "female"),  person("bro", "male"),  person("bw", "female"),
+                   person("wife", "female"), person("wm", "female"), person("wb", "male"),
+                   person("son", "male"),    person("sw", "female"), person("stranger", "male")};
+    Json links = {parentOf("mum", "profile"),   parentOf("mum", "bro"),
+                  link("bro", "bw", "partner"), link("profile", "wife", "partner"),
+                  parentOf("wm", "wife"),       parentOf("wm", "wb"),
+                  parentOf("profile", "son"),   link("sw", "son", "partner")};
     auto l = labels(people, links, "male");
     EXPECT_EQ(l["bw"], "Sister-in-law");
     EXPECT_EQ(l["wife"], "Wife");
@@ -216,9 +224,9 @@ TEST(Kinship, BadLinksNeitherCrashNorHang) {
     Json links = {parentOf("a", "b"),
                   parentOf("b", "a"), // a loop
                   parentOf("b", "profile"),
-                  parentOf("a", "a"),          // a person their own parent
+                  parentOf("a", "a"),           // a person their own parent
                   parentOf("ghost", "profile"), // an id nobody has
-                  parentOf("b", "profile"),    // a duplicate
+                  parentOf("b", "profile"),     // a duplicate
                   link("lone", "lone", "partner"),
                   {{"relationship", "parent"}}, // no ends
                   "not a link",
@@ -243,7 +251,7 @@ TEST(Kinship, DeepAncestorChainTerminates) {
 }
 
 TEST(KinshipGedcom, LabelsWithKindsOverFamilies) {
-    std::vector<GedcomIndividual> people = {{"@I1@", "female"}, {"@I2@", "male"},  {"@I3@", "female"},
+    std::vector<GedcomIndividual> people = {{"@I1@", "female"}, {"@I2@", "male"},   {"@I3@", "female"},
                                             {"@I4@", "male"},   {"@I5@", "female"}, {"@I6@", "male"},
                                             {"@I7@", "female"}, {"@I8@", "unknown"}};
     std::vector<GedcomFamily> families = {
@@ -269,7 +277,8 @@ TEST(KinshipGedcom, LabelsWithKindsOverFamilies) {
 TEST(KinshipGedcom, NoStepGrandparentsAndNoInferredParents) {
     // The grandmother's second husband is only a relative by marriage, and the mother's partner
     // is never taken as a parent.
-    std::vector<GedcomIndividual> people = {{"U", "male"}, {"M", "female"}, {"G", "female"}, {"H", "male"}, {"P", "male"}};
+    std::vector<GedcomIndividual> people = {
+        {"U", "male"}, {"M", "female"}, {"G", "female"}, {"H", "male"}, {"P", "male"}};
     std::vector<GedcomFamily> families = {{"", "M", {"U"}}, {"", "G", {"M"}}, {"H", "G", {}}, {"P", "M", {}}};
     auto l = gedcomKinshipLabels("U", people, families);
     EXPECT_EQ(l["H"].label, "Relative by marriage");

@@ -45,7 +45,8 @@ TEST(RelationLabels, PlaceholderLabels) {
     for (const char* yes : {"", "   ", "Relative", "relative", "Birth Relative", "adoptive  relative",
                             "FOSTER Relative", "Biological relative", " Relative "})
         EXPECT_TRUE(isPlaceholderLabel(yes)) << yes;
-    for (const char* no : {"Relatives", "BirthRelative", "Guardian relative", "Birth Aunt", "Relative by marriage"})
+    for (const char* no :
+         {"Relatives", "BirthRelative", "Guardian relative", "Birth Aunt", "Relative by marriage"})
         EXPECT_FALSE(isPlaceholderLabel(no)) << no;
 }
 
@@ -100,7 +101,8 @@ TEST(RelationLabels, DisplayUnderLabelSettings) {
 }
 
 TEST(RelationLabels, SettingsReadFromJsonKeepDefaultsForMissingKeys) {
-    auto s = LabelSettings::fromJson({{"birthWord", "biological"}, {"shortenAncestors", true}, {"momSpelling", 3}});
+    auto s = LabelSettings::fromJson(
+        {{"birthWord", "biological"}, {"shortenAncestors", true}, {"momSpelling", 3}});
     EXPECT_EQ(s.birthWord, "biological");
     EXPECT_TRUE(s.shortenAncestors);
     EXPECT_EQ(s.momSpelling, "mum");
@@ -133,13 +135,14 @@ TEST(RelationLabels, HalfAndFullBirthSiblings) {
 }
 
 TEST(RelationLabels, SelfPersonFromTheProfile) {
-    nlohmann::ordered_json profile = {{"displayName", "Kim"},
-                                      {"familyName", "Park"},
-                                      {"birthGivenName", " Mi "},
-                                      {"birthFamilyName", "Lee"},
-                                      {"birthLocalizedNames", {{{"language", "Korean"}, {"name", "이미"}}, {{"name", "  "}}}},
-                                      {"birthCity", "Seoul"},
-                                      {"sex", "female"}};
+    nlohmann::ordered_json profile = {
+        {"displayName", "Kim"},
+        {"familyName", "Park"},
+        {"birthGivenName", " Mi "},
+        {"birthFamilyName", "Lee"},
+        {"birthLocalizedNames", {{{"language", "Korean"}, {"name", "이미"}}, {{"name", "  "}}}},
+        {"birthCity", "Seoul"},
+        {"sex", "female"}};
     auto self = selfPerson(profile);
     EXPECT_EQ(self["id"], "profile");
     EXPECT_EQ(self["givenName"], "Kim");

@@ -71,7 +71,7 @@ TEST(GedcomRoundTrip, RealFilesKeepPeopleFactsAndLinks) {
         ASSERT_EQ(again.people.size(), people.size());
         for (std::size_t i = 0; i < people.size(); ++i) {
             const Json& before = people[i];
-            const Json& after = again.people[i].person;
+            const Json after = again.people[i].person.toJson();
             EXPECT_EQ(after["sex"], before["sex"]) << i;
             // A person without given names is written as "Unknown", as other programs expect.
             EXPECT_EQ(after["givenName"], before["givenName"] == "" ? Json("Unknown") : before["givenName"])
