@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace kh::gedcom {
 
@@ -39,19 +40,27 @@ void placeSpouses(const std::vector<int>& members, const std::vector<Json>& peop
     }
 }
 
-const Json* partnerLinkBetween(const Json& links, const std::string& a, const std::string& b) {
-    if (!links.is_array())
-        return nullptr;
-    for (const auto& link : links) {
-        if (text(link, "relationship") != "partner")
-            continue;
-        const std::string& from = text(link, "fromPersonId");
-        const std::string& to = text(link, "toPersonId");
-        if ((from == a && to == b) || (from == b && to == a))
-            return &link;
+// The first "partner" link between two people, in either direction, found by the pair.
+class PartnerLinks {
+public:
+    explicit PartnerLinks(const Json& links) {
+        if (!links.is_array())
+            return;
+        for (const auto& link : links)
+            if (text(link, "relationship") == "partner")
+                first_.emplace(key(text(link, "fromPersonId"), text(link, "toPersonId")), &link);
     }
-    return nullptr;
-}
+    const Json* between(const std::string& a, const std::string& b) const {
+        const auto it = first_.find(key(a, b));
+        return it == first_.end() ? nullptr : it->second;
+    }
+
+private:
+    static std::string key(const std::string& a, const std::string& b) {
+        return a < b ? a + '\x1F' + b : b + '\x1F' + a;
+    }
+    std::unordered_map<std::string, const Json*> first_;
+};
 
 void takePartnerDetails(const Json* link, bool twoMembers, ExportFamily& fam) {
     fam.married = twoMembers && !(link && family::optionalFlag(*link, "married") == false);
@@ -70,7 +79,7 @@ std::pair<int, int> unorderedPair(int a, int b) {
 // (adoptive ones apart from the others) form a family, or join a written family with the same
 // husband and wife.
 void addUnwrittenParentLinks(ExportTree& tree, const family::MemberGraph& graph, const Json& links,
-                             const ExportOptions& options) {
+                             const PartnerLinks& partnerLinks, const ExportOptions& options) {
     if (!links.is_array())
         return;
     std::set<std::pair<int, int>> expressed;             // (parent, child)
@@ -124,8 +133,8 @@ void addUnwrittenParentLinks(ExportTree& tree, const family::MemberGraph& graph,
                     continue;
                 }
                 const Json* link = pair.size() == 2
-                                       ? partnerLinkBetween(links, text(tree.people[fam.husband], "id"),
-                                                            text(tree.people[fam.wife], "id"))
+                                       ? partnerLinks.between(text(tree.people[fam.husband], "id"),
+                                                              text(tree.people[fam.wife], "id"))
                                        : nullptr;
                 takePartnerDetails(link, pair.size() == 2, fam);
                 fam.children = {child};
@@ -154,6 +163,7 @@ ExportTree buildExportTree(const Json& profile, const Json& people, const Json& 
     const family::Couples couples = family::findCouples(members, graph, entries);
     const std::vector<family::FamilyUnit> units = family::familyUnits(members, graph, couples);
 
+    const PartnerLinks partnerLinks(links);
     std::set<std::pair<int, int>> spousePairs;
     for (const auto& unit : units) {
         if (unit.members.empty() || (unit.children.empty() && unit.members.size() < 2))
@@ -164,7 +174,7 @@ ExportTree buildExportTree(const Json& profile, const Json& people, const Json& 
         fam.children = unit.children;
         fam.adoptiveChild.assign(unit.children.size(), adoptive);
         const Json* link = fam.husband >= 0 && fam.wife >= 0
-                               ? partnerLinkBetween(links, members[fam.husband].id, members[fam.wife].id)
+                               ? partnerLinks.between(members[fam.husband].id, members[fam.wife].id)
                                : nullptr;
         takePartnerDetails(link, unit.members.size() >= 2, fam);
         if (fam.husband >= 0 && fam.wife >= 0)
@@ -188,7 +198,7 @@ ExportTree buildExportTree(const Json& profile, const Json& people, const Json& 
         }
     }
 
-    addUnwrittenParentLinks(tree, graph, links, options);
+    addUnwrittenParentLinks(tree, graph, links, partnerLinks, options);
     return tree;
 }
 
