@@ -1,8 +1,14 @@
 // `kinhaven-cli gedcom ...`: the GEDCOM chooser list, import plan, import and export from the shell.
 #include "cli/subcommand.h"
 #include "core/gedcom/candidates.h"
+#include "core/gedcom/import_apply.h"
+#include "core/gedcom/import_plan.h"
 #include "core/gedcom/parser.h"
+#include "core/gedcom/writer.h"
+#include "core/library/commands.h"
+#include "core/model/store.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -99,6 +105,107 @@ int runCandidates(const std::vector<std::string>& args, Io& io) {
     return ExitOk;
 }
 
+// Reads and parses FILE; reports a file without individuals.
+bool readParsed(const std::string& path, gedcom::ParsedFile& file, Io& io) {
+    std::string bytes;
+    if (!readBytes(path, bytes, io))
+        return false;
+    file = gedcom::parseGedcomBytes(bytes);
+    if (file.individuals.empty()) {
+        io.err << "No people were found in that GEDCOM file.\n";
+        return false;
+    }
+    return true;
+}
+
+int runPlan(const std::vector<std::string>& args, Io& io) {
+    Options opts;
+    if (!parseOptions(args, 1, {"--home"}, {}, opts, io))
+        return ExitBadArguments;
+    if (opts.positional.size() != 1 || !opts.values.count("--home")) {
+        io.err << kUsage;
+        return ExitBadArguments;
+    }
+    gedcom::ParsedFile file;
+    if (!readParsed(opts.positional[0], file, io))
+        return ExitFailed;
+    printJson(gedcom::planToJson(gedcom::planImport(file, opts.values["--home"])), io);
+    return ExitOk;
+}
+
+// The active library's document in a store, loaded the way the window loads it.
+struct OpenLibrary {
+    model::TableCaller caller{library::makeCommandTable()};
+    model::ManualScheduler scheduler;
+    model::Store store{caller, scheduler};
+    OpenLibrary() { store.start({}, false); }
+};
+
+int runImport(const std::vector<std::string>& args, Io& io) {
+    Options opts;
+    if (!parseOptions(args, 1, {"--home"}, {"--update-profile"}, opts, io))
+        return ExitBadArguments;
+    if (opts.positional.size() != 1 || !opts.values.count("--home")) {
+        io.err << kUsage;
+        return ExitBadArguments;
+    }
+    gedcom::ParsedFile file;
+    if (!readParsed(opts.positional[0], file, io))
+        return ExitFailed;
+    OpenLibrary lib;
+    if (lib.store.libraryState() != "ok") {
+        io.err << "There is no library to import into (state: " << lib.store.libraryState() << ").\n";
+        return ExitFailed;
+    }
+    const auto plan = gedcom::planImport(file, opts.values["--home"]);
+    const auto outcome = gedcom::applyImport(lib.store, plan, opts.has("--update-profile"));
+    lib.store.flush();
+    if (lib.store.hasUnsavedChanges()) {
+        io.err << "Could not save the library.\n";
+        return ExitFailed;
+    }
+    Json out = {{"notice", outcome.notice}, {"created", outcome.created}};
+    out["undo"] = outcome.undo ? gedcom::undoToJson(*outcome.undo) : Json(nullptr);
+    printJson(out, io);
+    return ExitOk;
+}
+
+int runExport(const std::vector<std::string>& args, Io& io) {
+    Options opts;
+    if (!parseOptions(args, 1, {"--side", "-o"}, {"--no-adoptions"}, opts, io))
+        return ExitBadArguments;
+    gedcom::ExportOptions options;
+    if (opts.values.count("--side"))
+        options.side = opts.values["--side"];
+    options.markAdoptions = !opts.has("--no-adoptions");
+    static const std::vector<std::string> sides = {"birth", "adoptive", "foster", "both"};
+    if (!opts.positional.empty() || std::find(sides.begin(), sides.end(), options.side) == sides.end()) {
+        io.err << kUsage;
+        return ExitBadArguments;
+    }
+    OpenLibrary lib;
+    if (lib.store.libraryState() == "missing") {
+        io.err << "Your library can't be reached right now. Please reconnect the drive it's stored on.\n";
+        return ExitFailed;
+    }
+    const std::string text = gedcom::buildGedcom(lib.store.data(), options);
+    if (!opts.values.count("-o")) {
+        io.out << text;
+        io.out.flush();
+        return ExitOk;
+    }
+    Json bytes = Json::array();
+    for (unsigned char c : text)
+        bytes.push_back(c);
+    const auto answer = library::makeCommandTable()->call(
+        "write_binary", {{"dest", opts.values["-o"]}, {"bytes", std::move(bytes)}});
+    if (!answer) {
+        io.err << (answer.error().empty() ? "Could not export GEDCOM." : answer.error()) << "\n";
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
 } // namespace
 
 int runGedcom(const std::vector<std::string>& args, Io& io) {
@@ -108,6 +215,12 @@ int runGedcom(const std::vector<std::string>& args, Io& io) {
     }
     if (args[0] == "candidates")
         return runCandidates(args, io);
+    if (args[0] == "plan")
+        return runPlan(args, io);
+    if (args[0] == "import")
+        return runImport(args, io);
+    if (args[0] == "export")
+        return runExport(args, io);
     io.err << "Unknown gedcom action: " << args[0] << "\n" << kUsage;
     return ExitBadArguments;
 }

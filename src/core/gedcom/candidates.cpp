@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <unordered_set>
 
 namespace kh::gedcom {
 
@@ -57,10 +56,9 @@ std::vector<Candidate> listCandidates(const ParsedFile& file, const std::string&
         c.adoptee = !person.adoptiveChildOf.empty();
         if (!userWords.empty()) {
             const auto words = util::lowerWords(c.name);
-            const std::unordered_set<std::string> own(words.begin(), words.end());
             std::size_t matched = 0;
             for (const auto& w : userWords)
-                matched += own.count(w);
+                matched += std::find(words.begin(), words.end(), w) != words.end() ? 1 : 0;
             c.score += static_cast<int>(matched) * 10;
             if (matched == userWords.size())
                 c.score += 20;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace kh::gedcom {
 
@@ -38,7 +40,7 @@ std::optional<bool> utf16ByPattern(std::string_view bytes) {
 bool hasMultiByteUtf8(std::string_view bytes) {
     return std::any_of(bytes.begin(), bytes.end(),
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
-           util::isValidUtf8(bytes);
+           isValidUtf8Text(bytes);
 }
 
 std::string upperAscii(std::string_view s) {
@@ -50,6 +52,51 @@ std::string upperAscii(std::string_view s) {
 }
 
 } // namespace
+
+bool isValidUtf8Text(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Most GEDCOM text is ASCII: skip it eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            lo = c == 0xE0 ? 0xA0 : 0x80;
+            hi = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            lo = c == 0xF0 ? 0x90 : 0x80;
+            hi = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + len > n || p[i + 1] < lo || p[i + 1] > hi)
+            return false;
+        for (std::size_t k = 2; k < len; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return false;
+        i += len;
+    }
+    return true;
+}
 
 std::string declaredCharset(std::string_view bytes) {
     std::string found;
@@ -149,7 +196,7 @@ std::string decodeGedcom(std::string_view bytes) {
     case Encoding::Utf8:
         break;
     }
-    return util::isValidUtf8(bytes) ? std::string(bytes) : util::toValidUtf8(bytes);
+    return isValidUtf8Text(bytes) ? std::string(bytes) : util::toValidUtf8(bytes);
 }
 
 } // namespace kh::gedcom

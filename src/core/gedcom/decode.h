@@ -23,6 +23,9 @@ std::string declaredCharset(std::string_view bytes);
 // a UTF-16 one is consumed by the decoding.
 std::string decodeGedcom(std::string_view bytes);
 
+// Whether the bytes are valid UTF-8 (fast over long runs of ASCII).
+bool isValidUtf8Text(std::string_view bytes);
+
 // Decodes UTF-16 to UTF-8; unpaired surrogates and a trailing odd byte become U+FFFD.
 std::string decodeUtf16(std::string_view bytes, bool bigEndian);
 

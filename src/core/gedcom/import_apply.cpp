@@ -62,11 +62,11 @@ ImportOutcome applyImport(model::Store& store, const ImportPlan& plan, bool upda
         idOf[*plan.home] = "profile";
     std::vector<std::string> sidesFound;
     for (const auto& planned : plan.people) {
-        const Json person = store.addPerson(planned.person);
+        const Json person = store.addPerson(planned.person.toJson());
         const std::string id = textOf(person, "id");
         idOf[planned.tag] = id;
         undo.personIds.push_back(id);
-        const std::string group = textOf(planned.person, "group");
+        const std::string& group = planned.person.group;
         if (std::find(sidesFound.begin(), sidesFound.end(), group) == sidesFound.end())
             sidesFound.push_back(group);
     }

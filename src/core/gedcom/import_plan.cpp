@@ -110,22 +110,20 @@ std::string joinWords(const std::vector<std::string>& words, std::size_t from) {
     return out;
 }
 
-Json newPersonRecord(const Individual& p, FileSide side, const std::string& label) {
+NewPerson newPersonRecord(const Individual& p, FileSide side, std::string label) {
     const auto words = splitAtBlanks(p.given);
-    Json person = Json::object();
-    person["group"] = side == FileSide::Adoptive ? "adoptive" : "birth";
-    person["givenName"] = words.empty() ? std::string() : words.front();
-    person["middleName"] = joinWords(words, 1);
-    person["familyName"] = p.surname;
-    person["alternativeNames"] = "";
-    person["displayRelationship"] = label;
-    person["sex"] = p.sex;
-    person["birthDate"] = p.birth;
-    person["deathDate"] = p.death;
-    person["location"] = p.place;
-    person["status"] = "possible";
-    person["isPlaceholder"] = false;
-    person["notes"] = p.note;
+    NewPerson person;
+    person.group = side == FileSide::Adoptive ? "adoptive" : "birth";
+    if (!words.empty())
+        person.givenName = words.front();
+    person.middleName = joinWords(words, 1);
+    person.familyName = p.surname;
+    person.displayRelationship = std::move(label);
+    person.sex = p.sex;
+    person.birthDate = p.birth;
+    person.deathDate = p.death;
+    person.location = p.place;
+    person.notes = p.note;
     return person;
 }
 
@@ -150,6 +148,26 @@ Json homeProfilePatch(const Individual& p) {
 }
 
 } // namespace
+
+Json NewPerson::toJson() const {
+    Json person(Json::value_t::object);
+    auto& fields = person.get_ref<Json::object_t&>();
+    fields.reserve(13);
+    fields.emplace_back("group", group);
+    fields.emplace_back("givenName", givenName);
+    fields.emplace_back("middleName", middleName);
+    fields.emplace_back("familyName", familyName);
+    fields.emplace_back("alternativeNames", "");
+    fields.emplace_back("displayRelationship", displayRelationship);
+    fields.emplace_back("sex", sex);
+    fields.emplace_back("birthDate", birthDate);
+    fields.emplace_back("deathDate", deathDate);
+    fields.emplace_back("location", location);
+    fields.emplace_back("status", "possible");
+    fields.emplace_back("isPlaceholder", false);
+    fields.emplace_back("notes", notes);
+    return person;
+}
 
 std::vector<FileSide> fileSides(const ParsedFile& file, std::size_t home) {
     const FileGraph graph(file);
@@ -295,7 +313,7 @@ Json planToJson(const ImportPlan& plan) {
     out["home"] = plan.home ? Json(*plan.home) : Json(nullptr);
     Json people = Json::array();
     for (const auto& p : plan.people)
-        people.push_back({{"tag", p.tag}, {"person", p.person}});
+        people.push_back({{"tag", p.tag}, {"person", p.person.toJson()}});
     out["people"] = std::move(people);
     Json partners = Json::array();
     for (const auto& p : plan.partners) {

@@ -14,9 +14,27 @@ namespace kh::gedcom {
 
 using Json = nlohmann::ordered_json;
 
+// A complete new person record (id and createdAt are made when it is added). Kept typed: a
+// file of 100,000 individuals would spend most of its planning time building JSON objects.
+struct NewPerson {
+    std::string group; // "birth" or "adoptive"
+    std::string givenName;
+    std::string middleName;
+    std::string familyName;
+    std::string displayRelationship;
+    std::string sex;
+    std::string birthDate;
+    std::string deathDate;
+    std::string location;
+    std::string notes;
+
+    // The record as the store's addPerson takes it.
+    Json toJson() const;
+};
+
 struct PlannedPerson {
     std::string tag;
-    Json person; // a complete new person record, without id and createdAt
+    NewPerson person;
 };
 
 struct PartnerPair {

@@ -5,6 +5,7 @@
 #include "core/gedcom/decode.h"
 #include "core/gedcom/lines.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kh::gedcom {
@@ -283,23 +284,27 @@ void readOneLine(ReadState& s, const Line& line) {
     }
 }
 
-// Every child-of family named by an individual lists that individual among its children.
+// Every child-of family named by an individual lists that individual among its children. Short
+// lists are searched; a hash set joins in for the rare family with many children.
 void completeFamilies(ParsedFile& file) {
-    std::vector<std::unordered_set<std::string>> listed(file.families.size());
-    std::vector<bool> indexed(file.families.size(), false);
+    std::unordered_map<std::size_t, std::unordered_set<std::string>> listed;
     for (const auto& person : file.individuals) {
         for (const auto& famTag : person.childOf.items()) {
             const auto it = file.familyIndex.find(famTag);
             if (it == file.familyIndex.end())
                 continue;
             Family& family = file.families[it->second];
-            auto& seen = listed[it->second];
-            if (!indexed[it->second]) {
-                seen.insert(family.children.begin(), family.children.end());
-                indexed[it->second] = true;
+            auto& children = family.children;
+            if (children.size() < 32) {
+                if (std::find(children.begin(), children.end(), person.tag) == children.end())
+                    children.push_back(person.tag);
+                continue;
             }
-            if (seen.insert(person.tag).second)
-                family.children.push_back(person.tag);
+            auto [seen, isNew] = listed.try_emplace(it->second);
+            if (isNew)
+                seen->second.insert(children.begin(), children.end());
+            if (seen->second.insert(person.tag).second)
+                children.push_back(person.tag);
         }
     }
 }
@@ -323,6 +328,9 @@ ParsedFile parseGedcom(std::string_view text) {
 }
 
 ParsedFile parseGedcomBytes(std::string_view bytes) {
+    // Valid UTF-8, by far the most common case, is read in place without a copy.
+    if (detectEncoding(bytes) == Encoding::Utf8 && isValidUtf8Text(bytes))
+        return parseGedcom(bytes);
     const std::string text = decodeGedcom(bytes);
     return parseGedcom(text);
 }

@@ -43,6 +43,22 @@ std::string lowerCase(std::string_view utf8) {
 
 std::vector<std::string> lowerWords(std::string_view utf8) {
     std::vector<std::string> words;
+    if (isAscii(utf8)) {
+        std::string current;
+        for (char c : utf8) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+                current += c;
+            } else if (!current.empty()) {
+                words.push_back(std::move(current));
+                current.clear();
+            }
+        }
+        if (!current.empty())
+            words.push_back(std::move(current));
+        return words;
+    }
     const QString text = toQ(utf8).toLower();
     QString current;
     const auto flush = [&] {

@@ -35,11 +35,11 @@ const char* const kAdoptee =
     "0 @FS@ FAM\n1 HUSB @SP@\n1 WIFE @BS@\n"
     "0 @FH@ FAM\n1 HUSB @W@\n1 WIFE @H@\n1 CHIL @NOBODY@\n";
 
-const Json* personOf(const ImportPlan& plan, const std::string& tag) {
+std::optional<Json> personOf(const ImportPlan& plan, const std::string& tag) {
     for (const auto& p : plan.people)
         if (p.tag == tag)
-            return &p.person;
-    return nullptr;
+            return p.person.toJson();
+    return std::nullopt;
 }
 
 } // namespace
@@ -70,8 +70,8 @@ TEST(GedcomPlan, SidesAndLabelsAroundAnAdoptee) {
     };
     ASSERT_EQ(plan.people.size(), std::size(rows));
     for (const auto& r : rows) {
-        const Json* p = personOf(plan, r.tag);
-        ASSERT_NE(p, nullptr) << r.tag;
+        const auto p = personOf(plan, r.tag);
+        ASSERT_TRUE(p) << r.tag;
         EXPECT_EQ((*p)["group"].get<std::string>(), r.group) << r.tag;
         EXPECT_EQ((*p)["displayRelationship"].get<std::string>(), r.label) << r.tag;
     }
@@ -140,8 +140,8 @@ TEST(GedcomPlan, EdgeCases) {
     ASSERT_EQ(same.partners.size(), 2u);
     EXPECT_EQ(same.partners[0].husband, "@A@");
     EXPECT_EQ(same.partners[0].wife, "@B@");
-    EXPECT_EQ(same.people[0].person["displayRelationship"], "Husband");
-    EXPECT_EQ(same.people[1].person["displayRelationship"], "Partner");
+    EXPECT_EQ(same.people[0].person.displayRelationship, "Husband");
+    EXPECT_EQ(same.people[1].person.displayRelationship, "Partner");
 
     // The birth and adoptive parents share a mother: the adoptive search reaches her first.
     const auto shared =
@@ -152,7 +152,7 @@ TEST(GedcomPlan, EdgeCases) {
                    "@H@");
     ASSERT_EQ(shared.people.size(), 3u);
     EXPECT_EQ(shared.people[2].tag, "@G@");
-    EXPECT_EQ(shared.people[2].person["group"], "adoptive");
+    EXPECT_EQ(shared.people[2].person.group, "adoptive");
 
     // FAMC/FAMS cycles terminate.
     const auto cyclic = planImport(parseGedcom("0 @A@ INDI\n1 FAMC @F@\n1 FAMS @F@\n0 @B@ INDI\n1 FAMC @F@\n"
