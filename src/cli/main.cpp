@@ -10,6 +10,15 @@ namespace kh::cli {
 const std::vector<Subcommand>& subcommands() {
     static const std::vector<Subcommand> all = {
         {"call", "call NAME [JSON]     run one command with a JSON object of arguments", runCall},
+        {"normalize", "normalize [FILE|-]   print a library document brought to the current schema",
+         runNormalize},
+        {"apply", "apply ACTIONS.json|- run store actions on the active library and save it", runApply},
+        {"kinship", "kinship [FILE]       print every person's kinship label as {id: label}", runKinship},
+        {"chart",
+         "chart [FILE] --side birth|adoptive|foster|both [--max-gen N] [--no-cousins] [--collapsed ID,...]\n"
+         "                       print the family tree chart's nodes and edges as JSON",
+         runChart},
+        {"gedcom", "gedcom ACTION ...    GEDCOM candidates, import plan, import and export", runGedcom},
     };
     return all;
 }

@@ -27,5 +27,10 @@ struct Subcommand {
 const std::vector<Subcommand>& subcommands();
 
 int runCall(const std::vector<std::string>& args, Io& io);
+int runNormalize(const std::vector<std::string>& args, Io& io);
+int runApply(const std::vector<std::string>& args, Io& io);
+int runKinship(const std::vector<std::string>& args, Io& io);
+int runChart(const std::vector<std::string>& args, Io& io);
+int runGedcom(const std::vector<std::string>& args, Io& io);
 
 } // namespace kh::cli

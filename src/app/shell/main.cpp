@@ -1,4 +1,8 @@
 // kinhaven: the desktop application's entry point.
+#include "app/frame/frame.h"
+#include "app/frame/store_adapter.h"
+#include "app/frame/theme.h"
+#include "app/frame/widgets/confirm_dialog.h"
 #include "app/shell/command_client.h"
 #include "app/shell/main_window.h"
 #include "app/shell/shell_services.h"
@@ -6,6 +10,7 @@
 #include "core/library/commands.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 
 int main(int argc, char** argv) {
     using namespace kh::app;
@@ -24,15 +29,51 @@ int main(int argc, char** argv) {
     auto bus = std::make_shared<kh::library::CommandBus>(kh::library::makeCommandTable());
     CommandClient commands(bus);
     SystemShellServices services;
+    QtSystemAppearance appearance;
+    ThemeController theme(appearance);
+    StoreAdapter store(commands);
     MainWindow window(services);
     services.setDialogParent(&window);
     if (!window.setUp())
         failStartup(
             QStringLiteral("error while running the Kinhaven application: the menu bar could not be set up"));
+    auto* frame = new Frame(store, services, theme);
+    window.setCentralWidget(frame);
     startupFinished();
 
-    if (!options.screenshotPath.isEmpty())
-        return saveScreenshot(window, options) ? 0 : 1;
+    // Save at once when the window is hidden or closed; warn when a change has not reached the library.
+    QObject::connect(&window, &MainWindow::hiddenOrMinimised, &store, [&store] { store.store().flush(); });
+    window.setCloseGuard([&] {
+        if (store.flushAndWait(3000))
+            return true;
+        ConfirmDialog::ask(
+            frame, QObject::tr("Quit without saving?"),
+            QObject::tr(
+                "Your latest changes haven't reached your library yet. If it is on an external drive, "
+                "reconnect it and Kinhaven will save them. Quit anyway and lose them?"),
+            [&window](bool quit) {
+                if (quit)
+                    window.closeWithoutAsking();
+            },
+            QObject::tr("Quit Anyway"));
+        return false;
+    });
+
+    store.start();
+
+    if (!options.screenshotPath.isEmpty()) {
+        // Wait for start-up to settle, then show the asked-for route and theme.
+        QDeadlineTimer deadline(10000);
+        while ((!store.isReady() || store.libraryState() == u"loading") && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!options.theme.isEmpty())
+            theme.setSetting(options.theme);
+        if (!options.route.isEmpty())
+            frame->setRoute(options.route);
+        const bool saved = saveScreenshot(window, options);
+        store.flushAndWait(3000);
+        return saved ? 0 : 1;
+    }
     window.show();
     return app.exec();
 }

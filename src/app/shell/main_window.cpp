@@ -3,6 +3,7 @@
 #include "app/shell/app_menu.h"
 #include "app/shell/shell_services.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -63,6 +64,30 @@ MainWindow::MainWindow(ShellServices& services, QWidget* parent)
 
 bool MainWindow::setUp() {
     return installAppMenu(*this);
+}
+
+void MainWindow::closeWithoutAsking() {
+    forceClose_ = true;
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!forceClose_ && closeGuard_ && !closeGuard_()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    Q_EMIT hiddenOrMinimised();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        Q_EMIT hiddenOrMinimised();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

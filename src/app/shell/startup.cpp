@@ -64,6 +64,20 @@ StartupOptions parseStartupOptions(int argc, char** argv) {
                 return options;
             }
             options.size = QSize(w, h);
+        } else if (std::strcmp(arg, "--route") == 0 || std::strcmp(arg, "--theme") == 0) {
+            if (!hasValue) {
+                options.error = QStringLiteral("%1 needs a value").arg(QString::fromLatin1(arg));
+                return options;
+            }
+            const QString value = QString::fromLocal8Bit(argv[++i]);
+            if (arg[2] == 'r') {
+                options.route = value;
+            } else if (value == u"light" || value == u"dark") {
+                options.theme = value;
+            } else {
+                options.error = QStringLiteral("--theme is light or dark");
+                return options;
+            }
         }
         // Qt's own options (-platform, -style …) are left for QApplication.
     }

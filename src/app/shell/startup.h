@@ -14,6 +14,8 @@ inline constexpr int kStartupFailureStatus = 101;
 struct StartupOptions {
     QString screenshotPath; // --screenshot FILE: render the window to a PNG and exit
     QSize size;             // --size WxH
+    QString route;          // --route R: the view to show
+    QString theme;          // --theme light|dark
     QString error;          // a bad option, for the usage message
 };
 

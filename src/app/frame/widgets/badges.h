@@ -1,0 +1,28 @@
+// Status badges for confidence and research status, and the pill they are drawn as.
+#pragma once
+
+#include <QLabel>
+
+namespace kh::app {
+
+enum class Tone { Ok, Info, Warn, Danger, Accent, Muted };
+
+Tone confidenceTone(const QString& value);     // confirmed, likely, possible, disproved
+Tone researchStatusTone(const QString& value); // resolved, active, researching, waiting
+
+// The label a value shows: its known label, else the value with its first letter upper-cased.
+QString badgeText(const QString& value, const QString& knownLabel);
+
+class Badge : public QLabel {
+    Q_OBJECT
+public:
+    Badge(const QString& text, Tone tone, QWidget* parent = nullptr);
+    void setTone(Tone tone);
+    Tone tone() const { return tone_; }
+
+private:
+    void restyle();
+    Tone tone_;
+};
+
+} // namespace kh::app

@@ -1,0 +1,53 @@
+// An in-window dialog: a dimmed backdrop over the window with a centred card holding a title,
+// a close button, a scrolling body and an optional footer. Escape or a press on the backdrop closes it.
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace kh::app {
+
+class ModalDialog : public QWidget {
+    Q_OBJECT
+public:
+    enum class Width { Normal = 640, Wide = 820, ExtraWide = 1160 };
+
+    // `host` is the widget the backdrop covers (normally the window's central widget).
+    ModalDialog(QWidget* host, const QString& title, Width width = Width::Normal);
+
+    QVBoxLayout* body() const { return body_; }
+    QHBoxLayout* footer(); // created on first use
+    QFrame* card() const { return card_; }
+    QString title() const;
+
+    void open();
+    // Closes and emits closed(); the dialog deletes itself afterwards.
+    void dismiss();
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void place();
+    QPointer<QWidget> host_;
+    Width width_;
+    QFrame* card_;
+    QLabel* title_;
+    QVBoxLayout* body_;
+    QWidget* footerHost_ = nullptr;
+    QHBoxLayout* footer_ = nullptr;
+    bool closing_ = false;
+};
+
+} // namespace kh::app

@@ -1,0 +1,115 @@
+// `kinhaven-cli gedcom ...`: the GEDCOM chooser list, import plan, import and export from the shell.
+#include "cli/subcommand.h"
+#include "core/gedcom/candidates.h"
+#include "core/gedcom/parser.h"
+
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace kh::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kUsage = "usage: kinhaven-cli gedcom candidates FILE [--name NAME]\n"
+                               "       kinhaven-cli gedcom plan FILE --home XREF\n"
+                               "       kinhaven-cli gedcom import FILE --home XREF [--update-profile]\n"
+                               "       kinhaven-cli gedcom export --side birth|adoptive|foster|both "
+                               "[--no-adoptions] [-o FILE]\n";
+
+// Options after the positional arguments: "--key value" pairs and bare flags.
+struct Options {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> values;
+    std::vector<std::string> flags;
+    bool has(const std::string& flag) const {
+        return std::find(flags.begin(), flags.end(), flag) != flags.end();
+    }
+};
+
+bool parseOptions(const std::vector<std::string>& args, std::size_t from,
+                  const std::vector<std::string>& valued, const std::vector<std::string>& bare, Options& out,
+                  Io& io) {
+    for (std::size_t i = from; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (std::find(valued.begin(), valued.end(), a) != valued.end()) {
+            if (i + 1 >= args.size()) {
+                io.err << "Missing value after " << a << "\n" << kUsage;
+                return false;
+            }
+            out.values[a] = args[++i];
+        } else if (std::find(bare.begin(), bare.end(), a) != bare.end()) {
+            out.flags.push_back(a);
+        } else if (!a.empty() && a[0] == '-') {
+            io.err << "Unknown option: " << a << "\n" << kUsage;
+            return false;
+        } else {
+            out.positional.push_back(a);
+        }
+    }
+    return true;
+}
+
+bool readBytes(const std::string& path, std::string& bytes, Io& io) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        io.err << "Could not read that file.\n";
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    bytes = buffer.str();
+    return true;
+}
+
+void printJson(const Json& value, Io& io) {
+    io.out << value.dump(2) << "\n";
+    io.out.flush();
+}
+
+int runCandidates(const std::vector<std::string>& args, Io& io) {
+    Options opts;
+    if (!parseOptions(args, 1, {"--name"}, {}, opts, io))
+        return ExitBadArguments;
+    if (opts.positional.size() != 1) {
+        io.err << kUsage;
+        return ExitBadArguments;
+    }
+    std::string bytes;
+    if (!readBytes(opts.positional[0], bytes, io))
+        return ExitFailed;
+    const gedcom::ParsedFile file = gedcom::parseGedcomBytes(bytes);
+    if (file.individuals.empty()) {
+        io.err << "No people were found in that GEDCOM file.\n";
+        return ExitFailed;
+    }
+    const std::string name = opts.values.count("--name") ? opts.values["--name"] : std::string();
+    Json out = Json::array();
+    for (const auto& c : gedcom::listCandidates(file, name))
+        out.push_back({{"tag", c.tag},
+                       {"name", c.name},
+                       {"birthYear", c.birthYear},
+                       {"adoptee", c.adoptee},
+                       {"score", c.score}});
+    printJson(out, io);
+    return ExitOk;
+}
+
+} // namespace
+
+int runGedcom(const std::vector<std::string>& args, Io& io) {
+    if (args.empty()) {
+        io.err << kUsage;
+        return ExitBadArguments;
+    }
+    if (args[0] == "candidates")
+        return runCandidates(args, io);
+    io.err << "Unknown gedcom action: " << args[0] << "\n" << kUsage;
+    return ExitBadArguments;
+}
+
+} // namespace kh::cli

@@ -1,0 +1,207 @@
+// Lines of the chart: junctions below family units with edges down to the children, partner edges
+// (straight when adjacent, over the top when cards stand between), and the add-relative ghosts.
+#include "core/family/chart.h"
+
+#include "core/family/family_json.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+namespace kh::family {
+
+namespace {
+
+std::string unitColour(const std::string& side) {
+    if (side == "birth")
+        return "#7d9fe0";
+    if (side == "adoptive")
+        return "#74bd95";
+    if (side == "foster")
+        return "#d6a55f";
+    if (side == "self")
+        return "#caa64a";
+    return "#b7adce";
+}
+
+} // namespace
+
+ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const MemberGraph& graph,
+                             const std::vector<FamilyUnit>& units, const Layout& layout, const Json& links) {
+    ChartLines out;
+    const auto& cx = layout.centreX;
+
+    for (const auto& unit : units) {
+        if (unit.members.empty() || unit.children.empty())
+            continue;
+        ChartNode j;
+        j.id = "j-" + unit.id;
+        j.type = "junction";
+        double sum = 0;
+        for (int m : unit.members)
+            sum += cx[m];
+        j.position = {sum / double(unit.members.size()), kRowPitch * unit.generation + kJunctionOffset};
+        j.width = j.height = 1;
+        j.side = unit.side;
+        j.draggable = j.selectable = false;
+        const EdgeStyle style{unitColour(unit.side), 2.5, ""};
+        for (int m : unit.members)
+            out.edges.push_back(
+                {members[m].id + "-" + j.id, members[m].id, "b", j.id, "jt", "smoothstep", style, {}, 0});
+        for (int c : unit.children)
+            out.edges.push_back(
+                {j.id + "-" + members[c].id, j.id, "jb", members[c].id, "t", "smoothstep", style, {}, 0});
+        out.junctions.push_back(std::move(j));
+    }
+
+    // Centre x of every member per generation, sorted, to find cards standing between partners.
+    std::map<int, std::vector<double>> rowCentres;
+    for (size_t m = 0; m < members.size(); ++m)
+        rowCentres[members[m].generation].push_back(cx[m]);
+    for (auto& [g, list] : rowCentres)
+        std::sort(list.begin(), list.end());
+
+    std::unordered_set<std::string> done;
+    if (links.is_array())
+        for (const auto& link : links) {
+            if (text(link, "relationship") != "partner")
+                continue;
+            int a = graph.find(text(link, "fromPersonId")), b = graph.find(text(link, "toPersonId"));
+            if (a < 0 || b < 0 || a == b)
+                continue;
+            const std::string& ia = members[a].id;
+            const std::string& ib = members[b].id;
+            std::string id = "marriage-" + (ia < ib ? ia + "|" + ib : ib + "|" + ia);
+            if (!done.insert(id).second)
+                continue;
+            if (cx[b] < cx[a])
+                std::swap(a, b);
+            const auto& row = rowCentres[members[a].generation];
+            auto from = std::upper_bound(row.begin(), row.end(), cx[a] + 1);
+            auto to = std::lower_bound(row.begin(), row.end(), cx[b] - 1);
+            const bool cardBetween = from < to;
+
+            auto married = optionalFlag(link, "married");
+            auto divorced = optionalFlag(link, "divorced");
+            ChartEdge e;
+            e.id = std::move(id);
+            e.source = members[a].id;
+            e.target = members[b].id;
+            e.sourceHandle = cardBetween ? "pt" : "r";
+            e.targetHandle = cardBetween ? "t" : "l";
+            e.type = cardBetween ? "smoothstep" : "straight";
+            e.style = {"#A8966F", 3, (married == false || divorced == true) ? "5 4" : ""};
+            if (divorced == true)
+                e.label = "Divorced";
+            else if (married == true)
+                e.label = "\u26ad Married";
+            else if (married == false)
+                e.label = "Partners";
+            out.edges.push_back(std::move(e));
+        }
+    return out;
+}
+
+AddRelativeButtons addRelativeButtons(const ChartNode& card) {
+    struct Ghost {
+        const char* kind;
+        const char* label;
+        const char* sex;
+        double dx, dy;
+        bool ghostIsSource;
+        const char* sourceHandle;
+        const char* targetHandle;
+    };
+    static const Ghost ghosts[] = {
+        {"father", "Add father", "male", -108.8, -188, true, "b", "t"},
+        {"mother", "Add mother", "female", 108.8, -188, true, "b", "t"},
+        {"brother", "Add brother", "male", -234, -90, true, "r", "l"},
+        {"sister", "Add sister", "female", -234, 90, true, "r", "l"},
+        {"partner", "Add partner", "unknown", 234, 0, false, "r", "l"},
+        {"son", "Add son", "male", -108.8, 188, false, "b", "t"},
+        {"daughter", "Add daughter", "female", 108.8, 188, false, "b", "t"},
+    };
+    AddRelativeButtons out;
+    for (const auto& g : ghosts) {
+        ChartNode n;
+        n.id = "ghost-" + card.id + "-" + g.kind;
+        n.type = "addRelative";
+        n.position = {card.position.x + g.dx, card.position.y + g.dy};
+        n.kind = g.kind;
+        n.anchorId = card.id;
+        n.label = g.label;
+        n.sex = g.sex;
+        n.zIndex = 1000;
+        n.draggable = false;
+        ChartEdge e;
+        e.source = g.ghostIsSource ? n.id : card.id;
+        e.target = g.ghostIsSource ? card.id : n.id;
+        e.id = "ghost-edge-" + e.source + "-" + e.target;
+        e.sourceHandle = g.sourceHandle;
+        e.targetHandle = g.targetHandle;
+        e.type = "smoothstep";
+        e.style = {"#aab4c2", 1.5, "4 4"};
+        e.zIndex = 999;
+        out.nodes.push_back(std::move(n));
+        out.edges.push_back(std::move(e));
+    }
+    return out;
+}
+
+Json chartToJson(const std::vector<ChartNode>& nodes, const std::vector<ChartEdge>& edges) {
+    Json jn = Json::array();
+    for (const auto& n : nodes) {
+        Json node = {{"id", n.id},
+                     {"type", n.type},
+                     {"position", {{"x", n.position.x}, {"y", n.position.y}}},
+                     {"width", n.width},
+                     {"height", n.height}};
+        Json data = Json::object();
+        if (n.type == "person") {
+            data["person"] = n.person ? *n.person : Json::object();
+            data["side"] = n.side;
+            data["role"] = n.role;
+            data["isSelf"] = n.isSelf;
+            data["canCollapse"] = n.canCollapse;
+            data["collapsedBranch"] = n.collapsedBranch;
+            if (n.kinship)
+                data["kinship"] = *n.kinship;
+        } else if (n.type == "junction") {
+            data["side"] = n.side;
+            node["draggable"] = false;
+            node["selectable"] = false;
+        } else {
+            data["kind"] = n.kind;
+            data["anchorId"] = n.anchorId;
+            data["label"] = n.label;
+            data["sex"] = n.sex;
+            node["draggable"] = false;
+            node["zIndex"] = n.zIndex;
+        }
+        node["data"] = std::move(data);
+        jn.push_back(std::move(node));
+    }
+    Json je = Json::array();
+    for (const auto& e : edges) {
+        Json style = {{"stroke", e.style.stroke}, {"strokeWidth", e.style.strokeWidth}};
+        if (!e.style.dash.empty())
+            style["strokeDasharray"] = e.style.dash;
+        Json edge = {{"id", e.id},
+                     {"source", e.source},
+                     {"sourceHandle", e.sourceHandle},
+                     {"target", e.target},
+                     {"targetHandle", e.targetHandle},
+                     {"type", e.type},
+                     {"style", std::move(style)},
+                     {"label", e.label ? Json(*e.label) : Json(nullptr)}};
+        if (e.zIndex)
+            edge["zIndex"] = e.zIndex;
+        je.push_back(std::move(edge));
+    }
+    Json out = Json::object();
+    out["nodes"] = std::move(jn);
+    out["edges"] = std::move(je);
+    return out;
+}
+
+} // namespace kh::family

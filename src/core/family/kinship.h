@@ -1,0 +1,54 @@
+// Kinship labels: how each person relates to the user, computed from parent and partner links
+// through the nearest common ancestor, with in-law and step relations through one partner.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kh::family {
+
+using Json = nlohmann::ordered_json;
+
+// "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st", "22nd", "101st", "111th".
+std::string ordinal(int n);
+
+// d1: steps from the user up to the common ancestor; d2: from the person up to it.
+std::string bloodLabel(int d1, int d2, std::string_view sex, bool half);
+std::string cousinLabel(int d1, int d2);
+// (d1, d2) between the user and the person's partner. `stepGrandparents` false gives the GEDCOM
+// reading, where a partner of a grandparent or older is only a relative by marriage.
+std::string inLawThroughPersonsPartner(int d1, int d2, std::string_view sex, bool stepGrandparents = true);
+// (d1, d2) between the user's partner and the person.
+std::string inLawThroughUsersPartner(int d1, int d2, std::string_view sex);
+
+// Labels of every person id except the user's. `people` holds the self person and everyone else.
+std::unordered_map<std::string, std::string> kinshipLabels(std::string_view userId, const Json& people,
+                                                           const Json& links);
+// The same with the self person given apart from the stored people (a stored record with the
+// self person's id is ignored).
+std::unordered_map<std::string, std::string> kinshipLabelsForSelf(const Json& selfPerson, const Json& people,
+                                                                  const Json& links);
+
+// The same naming over the individuals and families of a GEDCOM file.
+struct GedcomIndividual {
+    std::string id;
+    std::string sex; // "male", "female" or "unknown"
+};
+struct GedcomFamily {
+    std::string husband; // "" when none
+    std::string wife;
+    std::vector<std::string> children; // adopted children included
+};
+struct KinshipLabel {
+    std::string label;
+    std::string kind; // "self", "spouse", "blood", "inlaw", "other"
+};
+std::unordered_map<std::string, KinshipLabel>
+gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>& individuals,
+                    const std::vector<GedcomFamily>& families);
+
+} // namespace kh::family

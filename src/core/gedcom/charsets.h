@@ -1,0 +1,29 @@
+// The 8-bit character sets real GEDCOM files are written in, as tables to Unicode.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kh::gedcom {
+
+// A single-byte code page: bytes below 0x80 are ASCII; each upper byte maps to one code point
+// (0xFFFD where the code page defines none).
+struct CodePage {
+    char32_t upper[128];
+};
+
+const CodePage& windows1252();
+const CodePage& cp437();
+const CodePage& macRoman();
+
+// Decodes bytes of a single-byte code page to UTF-8.
+std::string decodeCodePage(std::string_view bytes, const CodePage& page);
+
+// Decodes ANSEL (ANSI Z39.47 with the GEDCOM additions) to UTF-8. ANSEL writes combining marks
+// before their base letter; they are moved after it and composed where Unicode has one character.
+std::string decodeAnsel(std::string_view bytes);
+
+// Appends the UTF-8 form of a code point (invalid ones as U+FFFD).
+void appendUtf8(std::string& out, char32_t cp);
+
+} // namespace kh::gedcom

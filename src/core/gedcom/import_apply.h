@@ -1,0 +1,41 @@
+// Applying an import plan to the library through the store's actions, and undoing it.
+#pragma once
+
+#include "core/gedcom/import_plan.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kh::model {
+class Store;
+}
+
+namespace kh::gedcom {
+
+// The people and links the latest import created.
+struct ImportUndo {
+    std::vector<std::string> personIds;
+    std::vector<std::string> linkIds;
+};
+
+struct ImportOutcome {
+    std::size_t created = 0;
+    std::string notice;             // the family view's notice
+    std::optional<ImportUndo> undo; // none when nothing was created
+};
+
+// Whether the "Update my profile" box starts ticked: the profile has neither a given name nor a
+// display name.
+bool profileUpdateTickedByDefault(const Json& profile);
+
+// Updates the profile first when asked, then creates the people and links, sets the tree
+// settings and logs the import.
+ImportOutcome applyImport(model::Store& store, const ImportPlan& plan, bool updateProfile);
+
+// Removes the recorded links, then the recorded people. Returns the notice.
+std::string undoImport(model::Store& store, const ImportUndo& undo);
+
+Json undoToJson(const ImportUndo& undo);
+
+} // namespace kh::gedcom

@@ -1,0 +1,53 @@
+// GEDCOM lines: splitting text at any line end and reading the shape of one line.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace kh::gedcom {
+
+// One line read by its shape: level, optional cross-reference identifier (with its at-signs),
+// optional tag (as written; callers upper-case it) and the trimmed rest of the line.
+struct Line {
+    int level = 0;
+    std::string_view xref;
+    std::string_view tag;
+    std::string_view value;
+};
+
+// The text without leading and trailing white space (ASCII blanks and the Unicode space
+// characters, in UTF-8).
+std::string_view trimText(std::string_view text);
+
+// Reads one line that has already been trimmed; nothing when it has no level followed by a blank.
+std::optional<Line> readLine(std::string_view trimmed);
+
+// Calls f(line) for every line of the text, split at CR LF, CR, LF or NEL (U+0085 in UTF-8).
+// Lines are passed untrimmed and may be empty.
+template <class F> void forEachLine(std::string_view text, F&& f) {
+    const std::size_t n = text.size();
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = text[i];
+        if (c == '\n') {
+            f(text.substr(start, i - start));
+            start = ++i;
+        } else if (c == '\r') {
+            f(text.substr(start, i - start));
+            i += (i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else if (c == '\xC2' && i + 1 < n && text[i + 1] == '\x85') {
+            f(text.substr(start, i - start));
+            i += 2;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n)
+        f(text.substr(start));
+}
+
+} // namespace kh::gedcom

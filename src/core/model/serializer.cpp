@@ -1,0 +1,197 @@
+#include "core/model/serializer.h"
+
+#include "core/util/utf8.h"
+
+#include <charconv>
+
+namespace kh::model {
+
+namespace {
+
+class Writer {
+public:
+    explicit Writer(std::string& out)
+        : out_(out) {}
+
+    void value(const Json& v, int depth) {
+        switch (v.type()) {
+        case Json::value_t::object:
+            object(v, depth);
+            break;
+        case Json::value_t::array:
+            array(v, depth);
+            break;
+        case Json::value_t::string:
+            string(v.get_ref<const std::string&>());
+            break;
+        case Json::value_t::boolean:
+            out_ += v.get<bool>() ? "true" : "false";
+            break;
+        case Json::value_t::number_integer:
+            integer(v.get<std::int64_t>());
+            break;
+        case Json::value_t::number_unsigned:
+            integer(v.get<std::uint64_t>());
+            break;
+        case Json::value_t::number_float:
+            // nlohmann writes the shortest text that reads back as the same number, so a
+            // saved document loads and saves to the same bytes.
+            out_ += v.dump();
+            break;
+        case Json::value_t::null:
+        case Json::value_t::discarded: // only reached inside arrays, where undefined reads as null
+        case Json::value_t::binary:
+            out_ += "null";
+            break;
+        }
+    }
+
+private:
+    void newline(int depth) {
+        out_ += '\n';
+        out_.append(static_cast<std::size_t>(depth) * 2, ' ');
+    }
+
+    void object(const Json& v, int depth) {
+        bool first = true;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (isUndefined(it.value()))
+                continue;
+            out_ += first ? "{" : ",";
+            first = false;
+            newline(depth + 1);
+            string(it.key());
+            out_ += ": ";
+            value(it.value(), depth + 1);
+        }
+        if (first) {
+            out_ += "{}";
+            return;
+        }
+        newline(depth);
+        out_ += '}';
+    }
+
+    void array(const Json& v, int depth) {
+        if (v.empty()) {
+            out_ += "[]";
+            return;
+        }
+        bool first = true;
+        for (const auto& element : v) {
+            out_ += first ? "[" : ",";
+            first = false;
+            newline(depth + 1);
+            value(element, depth + 1);
+        }
+        newline(depth);
+        out_ += ']';
+    }
+
+    template <class Int> void integer(Int n) {
+        char buffer[24];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
+        out_.append(buffer, end);
+    }
+
+    void string(const std::string& s) {
+        // Text reaching the document from outside may hold bytes that are not UTF-8; the
+        // stored file must stay readable, so those become U+FFFD.
+        bool high = false;
+        for (unsigned char c : s)
+            if (c >= 0x80) {
+                high = true;
+                break;
+            }
+        if (high && !util::isValidUtf8(s)) {
+            string(util::toValidUtf8(s));
+            return;
+        }
+        out_ += '"';
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            if (c >= 0x20 && c != '"' && c != '\\')
+                continue;
+            out_.append(s, run, i - run);
+            run = i + 1;
+            switch (c) {
+            case '"':
+                out_ += "\\\"";
+                break;
+            case '\\':
+                out_ += "\\\\";
+                break;
+            case '\b':
+                out_ += "\\b";
+                break;
+            case '\f':
+                out_ += "\\f";
+                break;
+            case '\n':
+                out_ += "\\n";
+                break;
+            case '\r':
+                out_ += "\\r";
+                break;
+            case '\t':
+                out_ += "\\t";
+                break;
+            default: {
+                static constexpr char hex[] = "0123456789abcdef";
+                out_ += "\\u00";
+                out_ += hex[c >> 4];
+                out_ += hex[c & 0xF];
+            }
+            }
+        }
+        out_.append(s, run, s.size() - run);
+        out_ += '"';
+    }
+
+    std::string& out_;
+};
+
+// A rough size of the text, so the output buffer grows once or twice rather than many times.
+std::size_t sizeHint(const Json& document) {
+    std::size_t records = 0;
+    if (document.is_object())
+        for (const auto& item : document)
+            records += item.is_array() ? item.size() : 1;
+    return 4096 + records * 512;
+}
+
+} // namespace
+
+std::string serialize(const Json& document) {
+    std::string out;
+    out.reserve(sizeHint(document));
+    Writer(out).value(document, 0);
+    return out;
+}
+
+std::size_t nestingDepth(std::string_view text) {
+    std::size_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest)
+                deepest = depth;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+} // namespace kh::model

@@ -1,0 +1,347 @@
+// Store start-up, library operations and saving. The document actions are in store_actions.cpp.
+#include "core/model/store.h"
+
+#include "core/model/normalizer.h"
+#include "core/model/schema.h"
+#include "core/model/serializer.h"
+
+namespace kh::model {
+
+const char* const Store::kUnreadableNotice =
+    "Kinhaven couldn't read your library file, so it opened an empty library. A copy of the file "
+    "it couldn't read is kept in your library's Backups folder.";
+
+namespace {
+
+// The status object of a command that answers JSON text.
+Result<Json> statusOf(const library::Answer& answer) {
+    if (!answer)
+        return answer.failure();
+    Json status = Json::parse(textOf(*answer), nullptr, false);
+    if (status.is_discarded() || !status.is_object())
+        return fail("The library answered with a status that could not be read.");
+    return status;
+}
+
+Json optionalArg(const std::optional<std::string>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
+// A file name for a kept copy that sorts by time and is valid on every file system.
+std::string backupFileName(const std::string& timestamp) {
+    std::string stamp = timestamp;
+    for (char& c : stamp)
+        if (c == ':' || c == '.')
+            c = '-';
+    return "library-unreadable-" + stamp + ".db";
+}
+
+} // namespace
+
+Store::Store(CommandCaller& commands, Scheduler& scheduler, Stamps stamps)
+    : commands_(commands)
+    , stamps_(std::move(stamps))
+    , data_(newDocument())
+    , autosave_(scheduler, [this](std::function<void(bool)> done) { save(std::move(done)); })
+    , self_(std::make_shared<Store*>(this)) {}
+
+Store::~Store() {
+    *self_ = nullptr;
+}
+
+// ---- Notifications
+
+void Store::changed(std::set<std::string> keys) {
+    if (ready_)
+        autosave_.changed();
+    if (listener_)
+        listener_(StoreChange{std::move(keys), false});
+}
+
+void Store::stateChanged() {
+    if (listener_)
+        listener_(StoreChange{{}, true});
+}
+
+// ---- Start-up and library operations
+
+void Store::setStatus(const Json& status) {
+    library_ = status;
+    libraryState_ = textField(status, "state");
+}
+
+void Store::load(std::function<void(const Status&)> done) {
+    std::weak_ptr<Store*> weak = self_;
+    commands_.call("load_data", Json::object(), [weak, done](const library::Answer& answer) {
+        auto self = weak.lock();
+        if (!self || !*self)
+            return;
+        Store& store = **self;
+        if (!answer) {
+            if (done)
+                done(answer.failure());
+            return;
+        }
+        const std::string& text = textOf(*answer);
+        Normalized loaded = loadDocumentText(text, store.stamps_);
+        store.unreadableText_.reset();
+        if (loaded.lostData) {
+            store.unreadableText_ = text;
+            store.notice_ = kUnreadableNotice;
+        }
+        store.data_ = std::move(loaded.document);
+        store.changed(std::set<std::string>(topLevelKeys().begin(), topLevelKeys().end()));
+        if (done)
+            done(okStatus());
+    });
+}
+
+void Store::loadWithBaseDir(std::function<void(const Status&)> done) {
+    std::weak_ptr<Store*> weak = self_;
+    load([weak, done](const Status& loaded) {
+        auto self = weak.lock();
+        if (!self || !*self)
+            return;
+        if (!loaded) {
+            if (done)
+                done(loaded);
+            return;
+        }
+        (*self)->commands_.call("base_dir", Json::object(), [weak, done](const library::Answer& answer) {
+            auto self = weak.lock();
+            if (!self || !*self)
+                return;
+            (*self)->baseDir_ = answer ? textOf(*answer) : std::string();
+            (*self)->stateChanged();
+            if (done)
+                done(okStatus());
+        });
+    });
+}
+
+void Store::start(std::function<void()> done, bool purgeRecycleBin) {
+    data_ = newDocument();
+    ready_ = false;
+    libraryState_ = "loading";
+    std::weak_ptr<Store*> weak = self_;
+    // Whatever happened, the store is ready afterwards; a document that was loaded is saved
+    // back once. A library that cannot be reached is not written to.
+    auto finish = [weak, done](bool loaded) {
+        auto self = weak.lock();
+        if (!self || !*self)
+            return;
+        Store& store = **self;
+        store.ready_ = true;
+        if (loaded)
+            store.autosave_.changed();
+        store.stateChanged();
+        if (done)
+            done();
+    };
+    auto fallBack = [weak, finish] {
+        auto self = weak.lock();
+        if (!self || !*self)
+            return;
+        (*self)->setStatus(Json{{"state", "none"}});
+        finish(false);
+    };
+    commands_.call("library_status", Json::object(), [=](const library::Answer& answer) {
+        auto self = weak.lock();
+        if (!self || !*self)
+            return;
+        Store& store = **self;
+        Result<Json> status = statusOf(answer);
+        if (!status)
+            return fallBack();
+        store.setStatus(*status);
+        if (store.libraryState_ == "ok") {
+            store.loadWithBaseDir([=](const Status& loaded) {
+                if (!loaded)
+                    return fallBack();
+                auto self = weak.lock();
+                if (self && *self && purgeRecycleBin)
+                    (*self)->commands_.call("purge_recycle_bin", Json{{"maxAgeDays", kPurgeAgeDays}}, {});
+                finish(true);
+            });
+        } else if (store.libraryState_ == "none") {
+            store.load([=](const Status& loaded) {
+                if (!loaded)
+                    return fallBack();
+                finish(true);
+            });
+        } else {
+            finish(false);
+        }
+    });
+}
+
+void Store::afterStatusCall(const library::Answer& answer, bool loadWhenOk, bool loadAlways,
+                            StatusDone done) {
+    Result<Json> status = statusOf(answer);
+    if (!status) {
+        if (done)
+            done(status);
+        return;
+    }
+    setStatus(*status);
+    stateChanged();
+    if (!(loadAlways || (loadWhenOk && libraryState_ == "ok"))) {
+        if (done)
+            done(status);
+        return;
+    }
+    loadWithBaseDir([status, done](const Status& loaded) {
+        if (!done)
+            return;
+        if (!loaded)
+            done(loaded.failure());
+        else
+            done(status);
+    });
+}
+
+void Store::refreshLibrary(StatusDone done) {
+    std::weak_ptr<Store*> weak = self_;
+    commands_.call("library_status", Json::object(), [weak, done](const library::Answer& answer) {
+        auto self = weak.lock();
+        if (self && *self)
+            (*self)->afterStatusCall(answer, true, false, done);
+    });
+}
+
+void Store::locateLibrary(const FolderPicker& pickFolder,
+                          std::function<void(const Result<std::optional<Json>>&)> done) {
+    std::optional<std::string> path = pickFolder("Choose your Kinhaven library folder");
+    if (!path) {
+        if (done)
+            done(std::optional<Json>());
+        return;
+    }
+    std::weak_ptr<Store*> weak = self_;
+    commands_.call("set_active_library", Json{{"path", *path}}, [weak, done](const library::Answer& answer) {
+        auto self = weak.lock();
+        if (!self || !*self)
+            return;
+        (*self)->afterStatusCall(answer, true, false, [done](const Result<Json>& status) {
+            if (!done)
+                return;
+            if (!status)
+                done(status.failure());
+            else
+                done(std::optional<Json>(*status));
+        });
+    });
+}
+
+void Store::createNewLibrary(const std::string& name, std::optional<std::string> parentDir, StatusDone done) {
+    std::weak_ptr<Store*> weak = self_;
+    commands_.call("create_library", Json{{"name", name}, {"parentDir", optionalArg(parentDir)}},
+                   [weak, done](const library::Answer& answer) {
+                       auto self = weak.lock();
+                       if (self && *self)
+                           (*self)->afterStatusCall(answer, false, true, done);
+                   });
+}
+
+void Store::importLibraryArchive(const std::string& zipPath, std::optional<std::string> destParent,
+                                 std::optional<std::string> name, StatusDone done) {
+    std::weak_ptr<Store*> weak = self_;
+    commands_.call(
+        "import_library",
+        Json{{"zipPath", zipPath}, {"destParent", optionalArg(destParent)}, {"name", optionalArg(name)}},
+        [weak, done](const library::Answer& answer) {
+            auto self = weak.lock();
+            if (self && *self)
+                (*self)->afterStatusCall(answer, true, false, done);
+        });
+}
+
+void Store::reloadData(std::function<void(const Status&)> done) {
+    load(std::move(done));
+}
+
+// ---- Saving
+
+void Store::flush() {
+    autosave_.flush();
+}
+
+std::optional<std::string> Store::takeNotice() {
+    auto notice = std::move(notice_);
+    notice_.reset();
+    return notice;
+}
+
+void Store::save(std::function<void(bool ok)> done) {
+    std::string text = serialize(data_);
+    if (unreadableText_)
+        writeBackupThenSave(std::move(text), std::move(done));
+    else
+        saveText(std::move(text), std::move(done));
+}
+
+void Store::saveText(std::string text, std::function<void(bool ok)> done) {
+    Json args = Json::object();
+    args["json"] = std::move(text);
+    std::weak_ptr<Store*> weak = self_;
+    commands_.call("save_data", std::move(args), [weak, done](const library::Answer& answer) {
+        if (auto self = weak.lock(); self && *self) {
+            if (answer)
+                (*self)->lastSaveError_.reset();
+            else
+                (*self)->lastSaveError_ = answer.error();
+        }
+        done(answer.ok());
+    });
+}
+
+// The unreadable file is copied into Backups (or, when that folder cannot be written, beside
+// library.db) before the first save replaces it; until a copy exists nothing is saved.
+void Store::writeBackupThenSave(std::string text, std::function<void(bool ok)> done) {
+    std::weak_ptr<Store*> weak = self_;
+    commands_.call("library_info", Json::object(),
+                   [weak, text = std::move(text), done](const library::Answer& answer) mutable {
+                       auto self = weak.lock();
+                       if (!self || !*self || !(*self)->unreadableText_)
+                           return self && *self ? (*self)->saveText(std::move(text), done) : done(false);
+                       Store& store = **self;
+                       Result<Json> info = statusOf(answer);
+                       if (!info)
+                           return done(false);
+                       if (!boolField(*info, "present"))
+                           return store.saveText(std::move(text),
+                                                 done); // no library: save_data writes nothing
+                       auto job = std::make_shared<BackupJob>();
+                       job->name = backupFileName(store.stamps_.timestamp());
+                       for (const char* key : {"backups", "path"})
+                           if (!textField(*info, key).empty())
+                               job->folders.push_back(textField(*info, key));
+                       job->bytes = Json::array();
+                       job->bytes.get_ref<Json::array_t&>().reserve(store.unreadableText_->size());
+                       for (unsigned char c : *store.unreadableText_)
+                           job->bytes.push_back(c);
+                       job->text = std::move(text);
+                       job->done = std::move(done);
+                       store.tryBackup(std::move(job), 0);
+                   });
+}
+
+// Tries each folder in turn; the save goes ahead once one copy is written.
+void Store::tryBackup(std::shared_ptr<BackupJob> job, std::size_t index) {
+    if (index >= job->folders.size())
+        return job->done(false);
+    std::weak_ptr<Store*> weak = self_;
+    commands_.call("write_binary",
+                   Json{{"dest", job->folders[index] + "/" + job->name}, {"bytes", job->bytes}},
+                   [weak, job, index](const library::Answer& written) {
+                       auto self = weak.lock();
+                       if (!self || !*self)
+                           return job->done(false);
+                       if (!written)
+                           return (*self)->tryBackup(job, index + 1);
+                       (*self)->unreadableText_.reset();
+                       (*self)->saveText(std::move(job->text), job->done);
+                   });
+}
+
+} // namespace kh::model

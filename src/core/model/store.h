@@ -1,0 +1,169 @@
+// The one owner of the library document in the window: start-up, the named actions every view
+// calls, the activity log, autosave and the library-level operations.
+#pragma once
+
+#include "core/model/autosave.h"
+#include "core/model/command_caller.h"
+#include "core/model/json_access.h"
+#include "core/model/stamps.h"
+#include "core/util/result.h"
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kh::model {
+
+// What one notification covers: the top-level keys of the document that changed, and whether
+// the store's state (ready, libraryState, library, baseDir) changed.
+struct StoreChange {
+    std::set<std::string> keys;
+    bool state = false;
+    bool touches(const std::string& key) const { return keys.count(key) > 0; }
+};
+
+class Store {
+public:
+    static constexpr std::size_t kActivityCap = 40;
+    static constexpr std::uint64_t kPurgeAgeDays = 30;
+
+    // The text of the notice shown once after a library file that could not be read.
+    static const char* const kUnreadableNotice;
+
+    Store(CommandCaller& commands, Scheduler& scheduler, Stamps stamps = Stamps());
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // ---- State
+    const Json& data() const { return data_; }
+    bool ready() const { return ready_; }
+    const std::string& baseDir() const { return baseDir_; }
+    const std::string& libraryState() const { return libraryState_; }
+    const std::optional<Json>& library() const { return library_; }
+
+    using Listener = std::function<void(const StoreChange&)>;
+    void setListener(Listener listener) { listener_ = std::move(listener); }
+
+    // ---- Start-up: status, load, base_dir, purge of old recycled files; `done` when ready.
+    void start(std::function<void()> done = {}, bool purgeRecycleBin = true);
+
+    // ---- Library operations; each answers the new library status (or the command's failure).
+    using StatusDone = std::function<void(const Result<Json>&)>;
+    void refreshLibrary(StatusDone done = {});
+    // `pickFolder` shows a folder picker with the given title; nothing means cancelled, and then
+    // `done` gets nothing and nothing changes.
+    using FolderPicker = std::function<std::optional<std::string>(const std::string& title)>;
+    void locateLibrary(const FolderPicker& pickFolder,
+                       std::function<void(const Result<std::optional<Json>>&)> done);
+    void createNewLibrary(const std::string& name, std::optional<std::string> parentDir,
+                          StatusDone done = {});
+    void importLibraryArchive(const std::string& zipPath, std::optional<std::string> destParent,
+                              std::optional<std::string> name, StatusDone done = {});
+    void reloadData(std::function<void(const Status&)> done = {});
+
+    // ---- Saving
+    // The window is closing or hiding: save a waiting change now.
+    void flush();
+    // Some change is not known to be on disk yet (waiting, being saved, or its save failed).
+    bool hasUnsavedChanges() const { return autosave_.hasUnsavedChanges(); }
+    // The failure message of the last save, nothing once a save succeeds.
+    const std::optional<std::string>& lastSaveError() const { return lastSaveError_; }
+    // The notice for a library file that could not be read, given once.
+    std::optional<std::string> takeNotice();
+
+    // ---- Document actions (applied at once, in call order)
+    void log(const std::string& message);
+    void updateProfile(const Json& patch);
+    void updateSelf(const Json& patch);
+    void updateSettings(const Json& patch);
+
+    Json addPerson(const Json& fields);
+    void updatePerson(const std::string& id, const Json& patch);
+    void removePerson(const std::string& id);
+    Json addRelationship(const Json& fields);
+    void updateRelationship(const std::string& id, const Json& patch);
+    void removeRelationship(const std::string& id);
+    Json addEvent(const Json& fields);
+    void updateEvent(const std::string& id, const Json& patch);
+    void removeEvent(const std::string& id);
+
+    Json addInformation(const Json& item);
+    Json saveInformation(const Json& item);
+    void updateInformation(const std::string& id, const Json& patch);
+    void removeInformation(const std::string& id);
+
+    Json addDocument(const Json& fields);
+    void updateDocument(const std::string& id, const Json& patch);
+    void removeDocument(const std::string& id);
+    Json addAlbum(const std::string& name);
+    void updateAlbum(const std::string& id, const Json& patch);
+    void removeAlbum(const std::string& id);
+    Json addDocFolder(const std::string& name);
+    void removeDocFolder(const std::string& id);
+
+    void addResearchFolder(const std::string& name);
+    void renameResearchFolder(const std::string& oldName, const std::string& newName);
+    void removeResearchFolder(const std::string& name);
+
+    Json addDna(const Json& fields);
+    void updateDna(const std::string& id, const Json& patch);
+    void removeDna(const std::string& id);
+    Json addLocation(const Json& fields);
+    void updateLocation(const std::string& id, const Json& patch);
+    void removeLocation(const std::string& id);
+
+    Json addNote(const std::optional<std::string>& folderId);
+    void updateNote(const std::string& id, const Json& patch);
+    void removeNote(const std::string& id);
+    Json addNoteFolder(const std::string& name);
+    void renameNoteFolder(const std::string& id, const std::string& name);
+    void removeNoteFolder(const std::string& id);
+
+private:
+    // One action's bookkeeping: the keys it touched are announced and autosaved together.
+    void changed(std::set<std::string> keys);
+    void stateChanged();
+    void addActivity(const std::string& message);
+    // The list under a top-level key (made a list if something else is there).
+    Json& collection(const char* key);
+    Json appendRecord(const char* key, const char* prefix, const Json& fields, bool withCreatedAt);
+    void patchRecord(const char* key, const std::string& id, const Json& patch);
+    void removeRecord(const char* key, const std::string& id);
+
+    void setStatus(const Json& status);
+    void load(std::function<void(const Status&)> done);
+    void loadWithBaseDir(std::function<void(const Status&)> done);
+    void afterStatusCall(const library::Answer& answer, bool loadWhenOk, bool loadAlways, StatusDone done);
+    void save(std::function<void(bool ok)> done);
+    void writeBackupThenSave(std::string text, std::function<void(bool ok)> done);
+    void saveText(std::string text, std::function<void(bool ok)> done);
+    struct BackupJob {
+        std::vector<std::string> folders;
+        std::string name;
+        Json bytes;
+        std::string text;
+        std::function<void(bool ok)> done;
+    };
+    void tryBackup(std::shared_ptr<BackupJob> job, std::size_t index);
+
+    CommandCaller& commands_;
+    Stamps stamps_;
+    Json data_;
+    bool ready_ = false;
+    std::string baseDir_;
+    std::string libraryState_ = "loading";
+    std::optional<Json> library_;
+    Listener listener_;
+    // The stored text that could not be read; kept in the library's Backups folder before the
+    // first save replaces it.
+    std::optional<std::string> unreadableText_;
+    std::optional<std::string> notice_;
+    std::optional<std::string> lastSaveError_;
+    AutosavePolicy autosave_;
+    std::shared_ptr<Store*> self_;
+};
+
+} // namespace kh::model

@@ -1,0 +1,457 @@
+// The store's document actions: each changes the current document, logs its activity entry
+// and announces which top-level collections it touched.
+#include "core/model/normalizer.h"
+#include "core/model/schema.h"
+#include "core/model/store.h"
+
+#include <algorithm>
+
+namespace kh::model {
+
+namespace {
+
+// "{type}" of a research item in messages: its first hyphen read as a blank.
+std::string typeWords(const Json& item) {
+    std::string type = textField(item, "type");
+    if (auto dash = type.find('-'); dash != std::string::npos)
+        type[dash] = ' ';
+    return type;
+}
+
+std::string titleOrUntitled(const Json& item) {
+    const std::string& title = textField(item, "title");
+    return title.empty() ? "untitled" : title;
+}
+
+bool containsText(const Json& list, const std::string& value) {
+    if (!list.is_array())
+        return false;
+    return std::any_of(list.begin(), list.end(),
+                       [&](const Json& v) { return v.is_string() && textOf(v) == value; });
+}
+
+// Removes every occurrence of `value` from `record[key]` when that is a list; true when any went.
+bool removeText(Json& record, const char* key, const std::string& value) {
+    if (!record.is_object())
+        return false;
+    auto it = record.find(key);
+    if (it == record.end() || !it->is_array())
+        return false;
+    auto& items = it->get_ref<Json::array_t&>();
+    const auto before = items.size();
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](const Json& v) { return v.is_string() && textOf(v) == value; }),
+                items.end());
+    return items.size() != before;
+}
+
+std::string trimmedOr(const std::string& name, const char* fallback) {
+    std::string clean = trimmed(name);
+    return clean.empty() ? fallback : clean;
+}
+
+} // namespace
+
+// ---- Shared steps
+
+Json& Store::collection(const char* key) {
+    Json& list = data_[key];
+    if (!list.is_array())
+        list = Json::array();
+    return list;
+}
+
+void Store::addActivity(const std::string& message) {
+    auto& entries = collection("activity").get_ref<Json::array_t&>();
+    entries.insert(entries.begin(),
+                   Json{{"id", stamps_.recordId("act_")}, {"at", stamps_.timestamp()}, {"message", message}});
+    if (entries.size() > kActivityCap)
+        entries.resize(kActivityCap);
+}
+
+Json Store::appendRecord(const char* key, const char* prefix, const Json& fields, bool withCreatedAt) {
+    Json record = Json::object();
+    record["id"] = stamps_.recordId(prefix);
+    if (withCreatedAt)
+        record["createdAt"] = stamps_.timestamp();
+    if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            if (it.key() != "id" && (it.key() != "createdAt" || !withCreatedAt) && !isUndefined(it.value()))
+                record[it.key()] = it.value();
+    collection(key).push_back(record);
+    return record;
+}
+
+void Store::patchRecord(const char* key, const std::string& id, const Json& patch) {
+    if (Json* record = findById(collection(key), id)) {
+        assignKeys(*record, patch);
+        changed({key});
+    }
+}
+
+void Store::removeRecord(const char* key, const std::string& id) {
+    if (eraseById(collection(key), id) > 0)
+        changed({key});
+}
+
+// ---- Profile, About Myself, settings, log
+
+void Store::log(const std::string& message) {
+    addActivity(message);
+    changed({"activity"});
+}
+
+void Store::updateProfile(const Json& patch) {
+    assignKeys(data_["profile"], patch);
+    if (hasKey(patch, "birthDate") || hasKey(patch, "birthCity") || hasKey(patch, "birthCountry")) {
+        collection("timeline") =
+            keepSelfBirthEvent(std::move(collection("timeline")), data_["profile"], stamps_);
+        changed({"profile", "timeline"});
+        return;
+    }
+    changed({"profile"});
+}
+
+void Store::updateSelf(const Json& patch) {
+    assignKeys(data_["self"], patch);
+    changed({"self"});
+}
+
+void Store::updateSettings(const Json& patch) {
+    assignKeys(data_["settings"], patch);
+    changed({"settings"});
+}
+
+// ---- People, links, events
+
+Json Store::addPerson(const Json& fields) {
+    Json person = appendRecord("people", "per_", fields, true);
+    const std::string& label = textField(person, "displayRelationship");
+    addActivity("Added " + (label.empty() ? std::string("a person") : label) + " to the family tree");
+    changed({"people", "activity"});
+    return person;
+}
+
+void Store::updatePerson(const std::string& id, const Json& patch) {
+    patchRecord("people", id, patch);
+}
+
+// Links in `relationships` stay: views skip links whose other end no longer exists.
+void Store::removePerson(const std::string& id) {
+    if (eraseById(collection("people"), id) == 0)
+        return;
+    for (auto& document : collection("documents"))
+        removeText(document, "linkedPersonIds", id);
+    for (auto& event : collection("timeline"))
+        removeText(event, "linkedPersonIds", id);
+    addActivity("Removed a person from the family tree");
+    changed({"people", "documents", "timeline", "activity"});
+}
+
+Json Store::addRelationship(const Json& fields) {
+    Json link = appendRecord("relationships", "rel_", fields, true);
+    addActivity("Added a family relationship");
+    changed({"relationships", "activity"});
+    return link;
+}
+
+void Store::updateRelationship(const std::string& id, const Json& patch) {
+    patchRecord("relationships", id, patch);
+}
+
+void Store::removeRelationship(const std::string& id) {
+    removeRecord("relationships", id);
+}
+
+Json Store::addEvent(const Json& fields) {
+    Json event = appendRecord("timeline", "evt_", fields, true);
+    addActivity("Added timeline event: " + textField(event, "title"));
+    changed({"timeline", "activity"});
+    return event;
+}
+
+void Store::updateEvent(const std::string& id, const Json& patch) {
+    patchRecord("timeline", id, patch);
+}
+
+void Store::removeEvent(const std::string& id) {
+    removeRecord("timeline", id);
+}
+
+// ---- Research items
+
+namespace {
+
+// Gives a research item its id (kept when set), createdAt (kept when set) and a new updatedAt.
+Json stampedItem(const Json& item, Stamps& stamps) {
+    Json saved = item.is_object() ? item : Json::object();
+    if (textField(saved, "id").empty())
+        saved["id"] = stamps.recordId("info_");
+    if (textField(saved, "createdAt").empty())
+        saved["createdAt"] = stamps.timestamp();
+    saved["updatedAt"] = stamps.timestamp();
+    return saved;
+}
+
+} // namespace
+
+Json Store::addInformation(const Json& item) {
+    Json saved = stampedItem(item, stamps_);
+    Json& list = collection("information");
+    list.push_back(saved);
+    addActivity("Added " + typeWords(saved) + ": " + titleOrUntitled(saved));
+    changed({"information", "activity"});
+    return saved;
+}
+
+Json Store::saveInformation(const Json& item) {
+    Json saved = stampedItem(item, stamps_);
+    const std::string id = textField(saved, "id");
+    Json& list = collection("information");
+    Json* existing = findById(list, id);
+    const bool existed = existing != nullptr;
+    if (existed)
+        *existing = saved;
+    else
+        list.push_back(saved);
+
+    // Related items stay two-way; the other items' own timestamps do not move.
+    const Json* related = fieldOf(saved, "relatedInfoIds");
+    for (auto& other : list) {
+        if (!other.is_object())
+            continue;
+        const std::string& otherId = textField(other, "id");
+        if (otherId == id)
+            continue;
+        if (containsText(related ? *related : Json(), otherId)) {
+            Json& back = other["relatedInfoIds"];
+            if (!back.is_array())
+                back = Json::array();
+            if (!containsText(back, id))
+                back.push_back(id);
+        } else {
+            removeText(other, "relatedInfoIds", id);
+        }
+    }
+    addActivity((existed ? "Updated " : "Added ") + typeWords(saved) + ": " + titleOrUntitled(saved));
+    changed({"information", "activity"});
+    return saved;
+}
+
+void Store::updateInformation(const std::string& id, const Json& patch) {
+    if (Json* item = findById(collection("information"), id)) {
+        assignKeys(*item, patch);
+        (*item)["updatedAt"] = stamps_.timestamp();
+        changed({"information"});
+    }
+}
+
+void Store::removeInformation(const std::string& id) {
+    if (eraseById(collection("information"), id) == 0)
+        return;
+    for (auto& other : collection("information"))
+        removeText(other, "relatedInfoIds", id);
+    addActivity("Removed an information item");
+    changed({"information", "activity"});
+}
+
+// ---- Documents, albums, document folders
+
+Json Store::addDocument(const Json& fields) {
+    Json document = appendRecord("documents", "doc_", fields, false);
+    addActivity("Added document: " + textField(document, "title"));
+    changed({"documents", "activity"});
+    return document;
+}
+
+void Store::updateDocument(const std::string& id, const Json& patch) {
+    patchRecord("documents", id, patch);
+}
+
+void Store::removeDocument(const std::string& id) {
+    const Json* document = findById(collection("documents"), id);
+    if (!document)
+        return;
+    if (textField(*document, "storageMode") == "copy")
+        commands_.call("recycle_file", Json{{"path", textField(*document, "path")}},
+                       {}); // a failure is ignored
+    eraseById(collection("documents"), id);
+    addActivity("Removed a document record");
+    changed({"documents", "activity"});
+}
+
+Json Store::addAlbum(const std::string& name) {
+    Json album{{"id", stamps_.recordId("alb_")},
+               {"name", trimmedOr(name, "Untitled album")},
+               {"description", ""},
+               {"createdAt", stamps_.timestamp()}};
+    collection("albums").push_back(album);
+    addActivity("Created album: " + textField(album, "name"));
+    changed({"albums", "activity"});
+    return album;
+}
+
+void Store::updateAlbum(const std::string& id, const Json& patch) {
+    patchRecord("albums", id, patch);
+}
+
+void Store::removeAlbum(const std::string& id) {
+    if (eraseById(collection("albums"), id) == 0)
+        return;
+    for (auto& document : collection("documents"))
+        removeText(document, "albumIds", id);
+    addActivity("Removed an album");
+    changed({"albums", "documents", "activity"});
+}
+
+Json Store::addDocFolder(const std::string& name) {
+    Json folder{{"id", stamps_.recordId("fld_")},
+                {"name", trimmedOr(name, "Untitled folder")},
+                {"createdAt", stamps_.timestamp()}};
+    collection("docFolders").push_back(folder);
+    addActivity("Created folder: " + textField(folder, "name"));
+    changed({"docFolders", "activity"});
+    return folder;
+}
+
+void Store::removeDocFolder(const std::string& id) {
+    if (eraseById(collection("docFolders"), id) == 0)
+        return;
+    for (auto& document : collection("documents"))
+        if (document.is_object() && textField(document, "folderId") == id)
+            document.erase("folderId");
+    addActivity("Removed a folder");
+    changed({"docFolders", "documents", "activity"});
+}
+
+// ---- Research folders (names, unique without regard to case)
+
+void Store::addResearchFolder(const std::string& name) {
+    const std::string clean = trimmed(name);
+    if (clean.empty())
+        return;
+    Json& folders = collection("researchFolders");
+    for (const auto& folder : folders)
+        if (equalsIgnoringCase(textOf(folder), clean))
+            return;
+    folders.push_back(clean);
+    addActivity("Created research folder: " + clean);
+    changed({"researchFolders", "activity"});
+}
+
+void Store::renameResearchFolder(const std::string& oldName, const std::string& newName) {
+    const std::string clean = trimmed(newName);
+    if (clean.empty() || clean == oldName)
+        return;
+    for (auto& folder : collection("researchFolders"))
+        if (folder.is_string() && textOf(folder) == oldName)
+            folder = clean;
+    for (auto& item : collection("information"))
+        if (item.is_object() && textField(item, "folder") == oldName)
+            item["folder"] = clean;
+    changed({"researchFolders", "information"});
+}
+
+void Store::removeResearchFolder(const std::string& name) {
+    auto& folders = collection("researchFolders").get_ref<Json::array_t&>();
+    folders.erase(
+        std::remove_if(folders.begin(), folders.end(),
+                       [&](const Json& folder) { return folder.is_string() && textOf(folder) == name; }),
+        folders.end());
+    for (auto& item : collection("information"))
+        if (item.is_object() && textField(item, "folder") == name)
+            item["folder"] = "";
+    addActivity("Removed a research folder");
+    changed({"researchFolders", "information", "activity"});
+}
+
+// ---- DNA matches and places
+
+Json Store::addDna(const Json& fields) {
+    Json match = appendRecord("dna", "dna_", fields, true);
+    addActivity("Recorded DNA match: " + textField(match, "matchName"));
+    changed({"dna", "activity"});
+    return match;
+}
+
+void Store::updateDna(const std::string& id, const Json& patch) {
+    patchRecord("dna", id, patch);
+}
+
+void Store::removeDna(const std::string& id) {
+    removeRecord("dna", id);
+}
+
+Json Store::addLocation(const Json& fields) {
+    Json place = appendRecord("locations", "loc_", fields, true);
+    addActivity("Added location: " + textField(place, "name"));
+    changed({"locations", "activity"});
+    return place;
+}
+
+void Store::updateLocation(const std::string& id, const Json& patch) {
+    patchRecord("locations", id, patch);
+}
+
+void Store::removeLocation(const std::string& id) {
+    removeRecord("locations", id);
+}
+
+// ---- Notes and note folders
+
+Json Store::addNote(const std::optional<std::string>& folderId) {
+    const std::string now = stamps_.timestamp();
+    Json note{{"id", stamps_.recordId("note_")},
+              {"title", ""},
+              {"body", ""},
+              {"folderId", folderId ? Json(*folderId) : Json(nullptr)},
+              {"pinned", false},
+              {"imageDocIds", Json::array()},
+              {"createdAt", now},
+              {"updatedAt", now}};
+    auto& notes = collection("notes").get_ref<Json::array_t&>();
+    notes.insert(notes.begin(), note);
+    changed({"notes"});
+    return note;
+}
+
+void Store::updateNote(const std::string& id, const Json& patch) {
+    if (Json* note = findById(collection("notes"), id)) {
+        assignKeys(*note, patch);
+        (*note)["updatedAt"] = stamps_.timestamp();
+        changed({"notes"});
+    }
+}
+
+void Store::removeNote(const std::string& id) {
+    removeRecord("notes", id);
+}
+
+Json Store::addNoteFolder(const std::string& name) {
+    Json folder{{"id", stamps_.recordId("nfolder_")},
+                {"name", trimmedOr(name, "New folder")},
+                {"createdAt", stamps_.timestamp()}};
+    collection("noteFolders").push_back(folder);
+    changed({"noteFolders"});
+    return folder;
+}
+
+void Store::renameNoteFolder(const std::string& id, const std::string& name) {
+    const std::string clean = trimmed(name);
+    Json* folder = findById(collection("noteFolders"), id);
+    if (!folder || clean.empty())
+        return;
+    (*folder)["name"] = clean;
+    changed({"noteFolders"});
+}
+
+void Store::removeNoteFolder(const std::string& id) {
+    if (eraseById(collection("noteFolders"), id) == 0)
+        return;
+    for (auto& note : collection("notes"))
+        if (note.is_object() && textField(note, "folderId") == id)
+            note["folderId"] = nullptr;
+    changed({"noteFolders", "notes"});
+}
+
+} // namespace kh::model

@@ -1,0 +1,115 @@
+#include "core/gedcom/import_apply.h"
+#include "core/gedcom/parser.h"
+#include "core/library/commands.h"
+#include "core/model/store.h"
+
+#include <gtest/gtest.h>
+
+using namespace kh::gedcom;
+
+namespace {
+
+const char* const kFile =
+    "0 @ME@ INDI\n1 NAME Ida /Moss/\n1 SEX F\n1 BIRT\n2 DATE 3 MAY 1990\n2 PLAC Bergen, Norway\n"
+    "1 FAMC @F1@\n1 FAMC @F2@\n2 PEDI adopted\n"
+    "0 @BM@ INDI\n1 NAME Kari /Moss/\n1 SEX F\n"
+    "0 @BF@ INDI\n1 NAME Ola /Dahl/\n1 SEX M\n"
+    "0 @AM@ INDI\n1 NAME Jane /Reed/\n1 SEX F\n"
+    "0 @F1@ FAM\n1 HUSB @BF@\n1 WIFE @BM@\n1 MARR\n2 DATE 1989\n1 DIV\n2 DATE 1992\n"
+    "0 @F2@ FAM\n1 WIFE @AM@\n";
+
+struct Library {
+    kh::model::TableCaller caller{kh::library::makeCommandTable()};
+    kh::model::ManualScheduler scheduler;
+    kh::model::Store store{caller, scheduler};
+};
+
+std::vector<std::string> ids(const Json& list) {
+    std::vector<std::string> out;
+    for (const auto& r : list)
+        out.push_back(r["id"].get<std::string>());
+    return out;
+}
+
+} // namespace
+
+TEST(GedcomApply, CreatesPeopleLinksSettingsAndActivity) {
+    Library lib;
+    const ImportPlan plan = planImport(parseGedcom(kFile), "@ME@");
+    EXPECT_TRUE(profileUpdateTickedByDefault(lib.store.data()["profile"]));
+    const ImportOutcome out = applyImport(lib.store, plan, true);
+    const Json& doc = lib.store.data();
+
+    ASSERT_TRUE(out.undo);
+    EXPECT_EQ(out.created, 3u);
+    EXPECT_EQ(out.notice, "Imported 3 people. Birth and adoptive sides were set from the file \xE2\x80\x94 "
+                          "open any card to fine-tune.");
+    EXPECT_EQ(ids(doc["people"]), out.undo->personIds);
+    EXPECT_EQ(ids(doc["relationships"]), out.undo->linkIds);
+    EXPECT_EQ(doc["people"][0]["displayRelationship"], "Birth Mother");
+    EXPECT_EQ(doc["people"][2]["group"], "adoptive");
+
+    // The partner link first (husband to wife), then parent links; the user is "profile".
+    ASSERT_EQ(doc["relationships"].size(), 4u);
+    const Json& partner = doc["relationships"][0];
+    EXPECT_EQ(partner["fromPersonId"], doc["people"][1]["id"]);
+    EXPECT_EQ(partner["toPersonId"], doc["people"][0]["id"]);
+    EXPECT_EQ(partner["relationship"], "partner");
+    EXPECT_EQ(partner["status"], "confirmed");
+    EXPECT_EQ(partner["married"], true);
+    EXPECT_EQ(partner["divorced"], true);
+    EXPECT_EQ(partner["marriageDate"], "1989");
+    EXPECT_EQ(partner["divorceDate"], "1992");
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(doc["relationships"][i]["relationship"], "parent");
+        EXPECT_EQ(doc["relationships"][i]["toPersonId"], "profile");
+    }
+
+    EXPECT_EQ(doc["settings"]["treeOnboarded"], true);
+    EXPECT_EQ(doc["settings"]["enabledTreeSides"], (Json{"birth", "adoptive"}));
+    EXPECT_EQ(doc["settings"]["defaultTreeView"], "birth");
+    EXPECT_EQ(doc["activity"][0]["message"], "Imported 3 people from GEDCOM");
+
+    EXPECT_EQ(doc["profile"]["givenName"], "Ida");
+    EXPECT_EQ(doc["profile"]["displayName"], "Ida Moss");
+    EXPECT_EQ(doc["profile"]["sex"], "female");
+    EXPECT_EQ(doc["profile"]["birthDate"], "3 MAY 1990");
+    EXPECT_EQ(doc["profile"]["birthCountry"], "Bergen, Norway");
+}
+
+TEST(GedcomApply, EnabledSidesJoinAnExistingTree) {
+    Library lib;
+    lib.store.updateSettings(
+        {{"treeOnboarded", true}, {"enabledTreeSides", {"foster"}}, {"defaultTreeView", "foster"}});
+    lib.store.updateProfile({{"givenName", "Kept"}});
+    EXPECT_FALSE(profileUpdateTickedByDefault(lib.store.data()["profile"]));
+    applyImport(lib.store, planImport(parseGedcom(kFile), "@ME@"), false);
+    const Json& settings = lib.store.data()["settings"];
+    EXPECT_EQ(settings["enabledTreeSides"], (Json{"foster", "birth", "adoptive"}));
+    EXPECT_EQ(settings["defaultTreeView"], "foster");
+    EXPECT_EQ(lib.store.data()["profile"]["givenName"], "Kept");
+}
+
+TEST(GedcomApply, NoRelativesUpdatesOnlyTheProfile) {
+    Library lib;
+    const Json settingsBefore = lib.store.data()["settings"];
+    const ImportOutcome out =
+        applyImport(lib.store, planImport(parseGedcom("0 @I1@ INDI\n1 NAME Solo /One/\n"), "@I1@"), true);
+    EXPECT_FALSE(out.undo);
+    EXPECT_EQ(out.notice, "That person had no relatives to import.");
+    EXPECT_EQ(lib.store.data()["profile"]["displayName"], "Solo One");
+    EXPECT_TRUE(lib.store.data()["people"].empty());
+    EXPECT_EQ(lib.store.data()["settings"], settingsBefore);
+}
+
+TEST(GedcomApply, UndoRemovesOnlyTheLatestBatch) {
+    Library lib;
+    const ImportPlan plan = planImport(parseGedcom(kFile), "@ME@");
+    const ImportOutcome first = applyImport(lib.store, plan, false);
+    const ImportOutcome second = applyImport(lib.store, plan, false);
+    ASSERT_EQ(lib.store.data()["people"].size(), 6u);
+    EXPECT_EQ(undoImport(lib.store, *second.undo), "Import undone \xE2\x80\x94 those people were removed.");
+    EXPECT_EQ(ids(lib.store.data()["people"]), first.undo->personIds);
+    EXPECT_EQ(ids(lib.store.data()["relationships"]), first.undo->linkIds);
+    EXPECT_EQ(lib.store.data()["settings"]["treeOnboarded"], true); // settings stay
+}

@@ -1,0 +1,76 @@
+// The saved text: layout, escaping, non-ASCII, cleared fields, and byte-exact round trips.
+#include "core/model/normalizer.h"
+#include "core/model/schema.h"
+#include "core/model/serializer.h"
+
+#include <gtest/gtest.h>
+
+using namespace kh::model;
+
+TEST(Serialize, TwoSpaceIndentOneKeyPerLineEmptyContainersInline) {
+    Json doc = Json::object();
+    doc["b"] = 1;
+    doc["a"] = Json::array({"x", Json::object(), Json::array(), nullptr, true, -3, 2.5});
+    doc["c"] = Json{{"d", Json::object()}, {"e", Json::array({Json{{"f", false}}})}};
+    EXPECT_EQ(serialize(doc), R"({
+  "b": 1,
+  "a": [
+    "x",
+    {},
+    [],
+    null,
+    true,
+    -3,
+    2.5
+  ],
+  "c": {
+    "d": {},
+    "e": [
+      {
+        "f": false
+      }
+    ]
+  }
+})");
+}
+
+TEST(Serialize, StandardEscapesAndNonAsciiAsIs) {
+    const Json doc{{"t", "quote \" back \\ nl \n tab \t cr \r bs \b ff \f nul " + std::string(1, '\0') +
+                             " bell \x07 slash / Ольга 李 😀 \u2028"}};
+    EXPECT_EQ(serialize(doc), "{\n  \"t\": \"quote \\\" back \\\\ nl \\n tab \\t cr \\r bs \\b ff \\f nul "
+                              "\\u0000 bell \\u0007 slash / Ольга 李 😀 \u2028\"\n}");
+    // Bytes that are not UTF-8 never reach the file as they are.
+    const std::string text = serialize(Json{{"bad", std::string("a\xff"
+                                                                "b")}});
+    EXPECT_EQ(text, "{\n  \"bad\": \"a\xEF\xBF\xBD"
+                    "b\"\n}");
+}
+
+TEST(Serialize, ClearedOptionalFieldsAreLeftOut) {
+    Json profile = defaultProfile();
+    profile["adoptionYear"] = 1990;
+    assignKeys(profile, Json{{"adoptionYear", undefinedValue()}, {"customLabel", undefinedValue()}});
+    EXPECT_FALSE(profile.contains("adoptionYear"));
+    // A value still holding "undefined" (set directly) is also left out of the text.
+    Json person{{"id", "per_1"}, {"customLabel", undefinedValue()}, {"folderId", nullptr}};
+    EXPECT_EQ(serialize(person), "{\n  \"id\": \"per_1\",\n  \"folderId\": null\n}");
+    EXPECT_EQ(serialize(Json{{"only", undefinedValue()}}), "{}");
+}
+
+TEST(Serialize, MatchesTheStandardPrettyPrintAndRoundTripsByteForByte) {
+    Stamps stamps([] { return std::int64_t{1}; }, [] { return std::uint64_t{1}; });
+    const std::string stored = R"({"profile":{"givenName":"Zoë","birthDate":"1985","adoptionYear":1990},
+        "people":[{"id":"per_1","lat":51.507222,"big":12345678901234567890,"neg":-1e-7,"whole":3.0,"exp":1e300}],
+        "locations":[{"id":"loc_1","lat":null,"lng":-0.1275}],"future":{"k":[[],{}]}})";
+    const Json doc = loadDocumentText(stored, stamps).document;
+    const std::string text = serialize(doc);
+    EXPECT_EQ(text, doc.dump(2, ' ', false));
+    // load -> save of a saved document gives the same bytes.
+    EXPECT_EQ(serialize(loadDocumentText(text, stamps).document), text);
+    EXPECT_EQ(serialize(newDocument()), newDocument().dump(2));
+}
+
+TEST(Serialize, NestingDepthSkipsBracketsInStrings) {
+    EXPECT_EQ(nestingDepth(R"({"a": [1, {"b": "[[[{{{\"]]"}]})"), 3u);
+    EXPECT_EQ(nestingDepth("42"), 0u);
+}

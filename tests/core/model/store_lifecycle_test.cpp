@@ -1,0 +1,324 @@
+// Store start-up, library operations, autosave timing and keeping unsaved or unreadable data.
+#include "core/model/scheduler.h"
+#include "core/model/schema.h"
+#include "core/model/serializer.h"
+#include "core/model/store.h"
+#include "fake_library.h"
+
+#include <gtest/gtest.h>
+
+using namespace kh::model;
+using kh::test::FakeLibrary;
+using kh::test::FakeTime;
+using kh::test::RecordingCaller;
+
+namespace {
+
+class StoreLifecycle : public ::testing::Test {
+protected:
+    StoreLifecycle()
+        : caller(lib.table()) {}
+    Store& started() {
+        store = std::make_unique<Store>(caller, scheduler, time.stamps());
+        store->start();
+        return *store;
+    }
+
+    FakeLibrary lib;
+    FakeTime time;
+    ManualScheduler scheduler;
+    RecordingCaller caller;
+    std::unique_ptr<Store> store;
+};
+
+} // namespace
+
+TEST_F(StoreLifecycle, StartUpLoadsReadsBaseDirPurgesAndSavesOnce) {
+    lib.stored = R"({"profile": {"givenName": "Ann"}})";
+    Store& s = started();
+    EXPECT_TRUE(s.ready());
+    EXPECT_EQ(s.libraryState(), "ok");
+    EXPECT_EQ(s.baseDir(), "/lib");
+    EXPECT_EQ(s.data()["profile"]["givenName"], "Ann");
+    EXPECT_EQ(lib.purges, std::vector<std::uint64_t>{30});
+    EXPECT_EQ(lib.calls,
+              (std::vector<std::string>{"library_status", "load_data", "base_dir", "purge_recycle_bin"}));
+    EXPECT_TRUE(s.hasUnsavedChanges());
+    scheduler.advance(249);
+    EXPECT_EQ(lib.saveCalls, 0);
+    scheduler.advance(1);
+    ASSERT_EQ(lib.saves.size(), 1u);
+    EXPECT_EQ(lib.saves[0], serialize(s.data()));
+    EXPECT_FALSE(s.hasUnsavedChanges());
+    scheduler.advance(60000);
+    EXPECT_EQ(lib.saveCalls, 1);
+}
+
+TEST_F(StoreLifecycle, StartUpStatesAndFallBacks) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeLibrary&)> setUp;
+        const char* state;
+        std::vector<std::string> calls;
+        bool saves;
+    };
+    const std::vector<Case> cases = {
+        {"none loads defaults",
+         [](FakeLibrary& l) {
+             l.status = Json{{"state", "none"}};
+         },
+         "none",
+         {"library_status", "load_data"},
+         true},
+        {"missing loads nothing",
+         [](FakeLibrary& l) {
+             l.status = Json{{"state", "missing"}};
+         },
+         "missing",
+         {"library_status"},
+         false},
+        {"status fails", [](FakeLibrary& l) { l.failStatus = "boom"; }, "none", {"library_status"}, false},
+        {"load fails",
+         [](FakeLibrary& l) { l.failLoad = "Permission denied (os error 13)"; },
+         "none",
+         {"library_status", "load_data"},
+         false},
+        {"base_dir fails",
+         [](FakeLibrary& l) { l.failBaseDir = "gone"; },
+         "ok",
+         {"library_status", "load_data", "base_dir", "purge_recycle_bin"},
+         true},
+    };
+    for (const auto& c : cases) {
+        FakeLibrary l;
+        l.stored = R"({"people": [{"id": "per_1"}]})";
+        c.setUp(l);
+        RecordingCaller calls(l.table());
+        ManualScheduler timers;
+        Store s(calls, timers, time.stamps());
+        bool done = false;
+        s.start([&] { done = true; });
+        EXPECT_TRUE(done && s.ready()) << c.name;
+        EXPECT_EQ(s.libraryState(), c.state) << c.name;
+        EXPECT_EQ(textField(*s.library(), "state"), c.state) << c.name;
+        EXPECT_EQ(l.calls, c.calls) << c.name;
+        EXPECT_EQ(s.baseDir(), c.state == std::string("ok") && !l.failBaseDir ? "/lib" : "") << c.name;
+        timers.advance(1000);
+        EXPECT_EQ(l.saveCalls, c.saves ? 1 : 0) << c.name;
+    }
+}
+
+TEST_F(StoreLifecycle, ABurstOfChangesMakesOneSaveAQuarterSecondAfterTheLast) {
+    Store& s = started();
+    scheduler.advance(1000);
+    const int before = lib.saveCalls;
+    for (int i = 0; i < 10; ++i) {
+        s.log("change " + std::to_string(i));
+        scheduler.advance(20); // ten changes within 200 ms
+    }
+    EXPECT_EQ(lib.saveCalls, before);
+    scheduler.advance(229); // 249 ms after the last change
+    EXPECT_EQ(lib.saveCalls, before);
+    scheduler.advance(1);
+    EXPECT_EQ(lib.saveCalls, before + 1);
+    EXPECT_NE(lib.saves.back().find("change 9"), std::string::npos);
+    scheduler.advance(10000);
+    EXPECT_EQ(lib.saveCalls, before + 1);
+}
+
+TEST_F(StoreLifecycle, ClosingSoonAfterAChangeSavesItAtOnce) {
+    Store& s = started();
+    scheduler.advance(1000);
+    const int before = lib.saveCalls;
+    s.addPerson(Json{{"givenName", "Late"}});
+    scheduler.advance(100);
+    s.flush();
+    EXPECT_EQ(lib.saveCalls, before + 1);
+    EXPECT_NE(lib.saves.back().find("Late"), std::string::npos);
+    scheduler.advance(1000); // the cancelled timer does not save again
+    EXPECT_EQ(lib.saveCalls, before + 1);
+    s.flush(); // nothing waiting: nothing saved
+    EXPECT_EQ(lib.saveCalls, before + 1);
+}
+
+TEST_F(StoreLifecycle, SavesDoNotWaitForTheAnswer) {
+    Store& s = started();
+    scheduler.advance(1000);
+    caller.deferred = true;
+    s.log("one");
+    scheduler.advance(250);
+    EXPECT_EQ(caller.waiting(), 1u); // the save is queued, the store goes on
+    EXPECT_TRUE(s.hasUnsavedChanges());
+    s.log("two");
+    EXPECT_TRUE(s.hasUnsavedChanges());
+    caller.deliver();
+    EXPECT_TRUE(s.hasUnsavedChanges()); // "two" is not saved yet
+    scheduler.advance(250);
+    caller.deliver();
+    EXPECT_FALSE(s.hasUnsavedChanges());
+}
+
+TEST_F(StoreLifecycle, AFailedSaveIsRetriedUntilOneSucceeds) {
+    Store& s = started();
+    scheduler.advance(1000);
+    lib.failSave = "Your library can't be reached right now. Please reconnect the drive it's stored on.";
+    s.addPerson(Json{{"givenName", "Kept"}});
+    scheduler.advance(250);
+    EXPECT_EQ(lib.saveCalls, 2);
+    EXPECT_TRUE(s.hasUnsavedChanges());
+    scheduler.advance(AutosavePolicy::kRetryMs);
+    EXPECT_EQ(lib.saveCalls, 3);
+    lib.failSave.reset();
+    scheduler.advance(AutosavePolicy::kRetryMs);
+    EXPECT_EQ(lib.saveCalls, 4);
+    EXPECT_NE(lib.saves.back().find("Kept"), std::string::npos);
+    EXPECT_FALSE(s.hasUnsavedChanges());
+    scheduler.advance(60000);
+    EXPECT_EQ(lib.saveCalls, 4);
+
+    // A failure followed by a change: the change saves the whole document again.
+    lib.failSave = "disk full";
+    s.log("a");
+    scheduler.advance(250);
+    lib.failSave.reset();
+    s.log("b");
+    scheduler.advance(250);
+    EXPECT_FALSE(s.hasUnsavedChanges());
+    EXPECT_NE(lib.saves.back().find("\"a\""), std::string::npos);
+    // Closing with a failed save still waiting tries once more at once.
+    lib.failSave = "gone";
+    s.log("c");
+    scheduler.advance(250);
+    lib.failSave.reset();
+    const int before = lib.saveCalls;
+    s.flush();
+    EXPECT_EQ(lib.saveCalls, before + 1);
+    EXPECT_FALSE(s.hasUnsavedChanges());
+}
+
+TEST_F(StoreLifecycle, AnUnreadableFileIsKeptInBackupsBeforeTheFirstSave) {
+    lib.stored = "{\"profile\": {\"givenName\": \"Ann\"";
+    const std::string original = lib.stored;
+    Store& s = started();
+    EXPECT_EQ(s.data(), newDocument());
+    EXPECT_EQ(s.takeNotice(), std::optional<std::string>(Store::kUnreadableNotice));
+    EXPECT_FALSE(s.takeNotice()); // told once
+    scheduler.advance(250);
+    const std::string backup = "/lib/Backups/library-unreadable-2023-11-14T22-13-20-000Z.db";
+    ASSERT_EQ(lib.files.count(backup), 1u);
+    EXPECT_EQ(lib.files[backup], original);
+    ASSERT_EQ(lib.saves.size(), 1u);
+    const auto order = lib.calls;
+    EXPECT_LT(std::find(order.begin(), order.end(), "write_binary"),
+              std::find(order.begin(), order.end(), "save_data"));
+    // Only once: later saves do not copy again.
+    s.log("x");
+    scheduler.advance(250);
+    EXPECT_EQ(lib.files.size(), 1u);
+    EXPECT_EQ(lib.saves.size(), 2u);
+}
+
+TEST_F(StoreLifecycle, WhenNoCopyCanBeWrittenTheUnreadableFileIsNotReplaced) {
+    lib.stored = "[1, 2";
+    lib.failWriteBackups = "No such file or directory (os error 2)";
+    Store& s = started();
+    scheduler.advance(250);
+    // Backups could not be written: the copy goes beside library.db instead.
+    ASSERT_EQ(lib.files.count("/lib/library-unreadable-2023-11-14T22-13-20-000Z.db"), 1u);
+    EXPECT_EQ(lib.saves.size(), 1u);
+
+    FakeLibrary other;
+    other.stored = "not json";
+    other.failWriteBackups = "Read-only file system (os error 30)";
+    auto table = other.table();
+    table->bind("write_binary", [](const kh::library::CommandArgs&, const kh::library::ProgressSink&) {
+        return kh::library::Answer(kh::fail("Read-only file system (os error 30)"));
+    });
+    RecordingCaller calls(table);
+    ManualScheduler timers;
+    Store blocked(calls, timers, time.stamps());
+    blocked.start();
+    timers.advance(250 + 3 * AutosavePolicy::kRetryMs);
+    EXPECT_EQ(other.saveCalls, 0);
+    EXPECT_EQ(other.stored, "not json");
+    EXPECT_TRUE(blocked.hasUnsavedChanges());
+    (void)s;
+}
+
+TEST_F(StoreLifecycle, LibraryOperationsSetTheStatusAndLoad) {
+    lib.status = Json{{"state", "none"}};
+    Store& s = started();
+    std::vector<std::string> keysSeen;
+    s.setListener([&](const StoreChange& change) {
+        if (change.touches("people"))
+            keysSeen.push_back("people");
+    });
+
+    // Cancelled picker: nothing happens.
+    bool answered = false;
+    s.locateLibrary(
+        [](const std::string& title) {
+            EXPECT_EQ(title, "Choose your Kinhaven library folder");
+            return std::optional<std::string>();
+        },
+        [&](const kh::Result<std::optional<Json>>& r) { answered = r.ok() && !r.value(); });
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(caller.lastArgsOf("set_active_library"), nullptr);
+
+    lib.nextStatus = Json{{"state", "ok"}, {"path", "/elsewhere"}};
+    lib.stored = R"({"people": [{"id": "per_9"}]})";
+    lib.baseDir = "/elsewhere";
+    s.locateLibrary([](const std::string&) { return std::optional<std::string>("/elsewhere"); },
+                    [&](const kh::Result<std::optional<Json>>& r) { answered = r.ok() && r.value(); });
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(*caller.lastArgsOf("set_active_library"), (Json{{"path", "/elsewhere"}}));
+    EXPECT_EQ(s.libraryState(), "ok");
+    EXPECT_EQ(s.baseDir(), "/elsewhere");
+    EXPECT_EQ(s.data()["people"][0]["id"], "per_9");
+    EXPECT_EQ(keysSeen.size(), 1u);
+
+    // create_library loads whatever the state; optional arguments travel as null.
+    lib.nextStatus = Json{{"state", "missing"}};
+    s.createNewLibrary("Family", std::nullopt, {});
+    EXPECT_EQ(*caller.lastArgsOf("create_library"), (Json{{"name", "Family"}, {"parentDir", nullptr}}));
+    EXPECT_EQ(s.libraryState(), "missing");
+    EXPECT_EQ(lib.calls.back(), "base_dir");
+
+    // import_library loads only when ok.
+    const auto callsBefore = lib.calls.size();
+    s.importLibraryArchive("/a.zip", std::string("/dest"), std::nullopt, {});
+    EXPECT_EQ(*caller.lastArgsOf("import_library"),
+              (Json{{"zipPath", "/a.zip"}, {"destParent", "/dest"}, {"name", nullptr}}));
+    EXPECT_EQ(lib.calls.size(), callsBefore + 1);
+
+    // refresh asks for the status; reloadData loads without it and keeps baseDir.
+    lib.status = Json{{"state", "ok"}};
+    s.refreshLibrary([&](const kh::Result<Json>& r) { EXPECT_EQ(textField(r.value(), "state"), "ok"); });
+    lib.baseDir = "/changed";
+    lib.stored = R"({"people": []})";
+    bool reloaded = false;
+    s.reloadData([&](const kh::Status& st) { reloaded = st.ok(); });
+    EXPECT_TRUE(reloaded);
+    EXPECT_TRUE(s.data()["people"].empty());
+    EXPECT_EQ(s.baseDir(), "/elsewhere");
+    EXPECT_EQ(lib.calls.back(), "load_data");
+
+    // A failing operation reports the command's message and leaves the state.
+    lib.failStatus = "boom";
+    std::string message;
+    s.refreshLibrary([&](const kh::Result<Json>& r) { message = r.ok() ? "" : r.error(); });
+    EXPECT_EQ(message, "boom");
+    EXPECT_EQ(s.libraryState(), "ok");
+}
+
+TEST_F(StoreLifecycle, NotificationsNameTheChangedCollections) {
+    Store& s = started();
+    std::vector<StoreChange> seen;
+    s.setListener([&](const StoreChange& c) { seen.push_back(c); });
+    s.addNote(std::nullopt);
+    s.removeAlbum("alb_missing"); // nothing removed: no notification
+    s.addEvent(Json{{"title", "x"}});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].keys, (std::set<std::string>{"notes"}));
+    EXPECT_EQ(seen[1].keys, (std::set<std::string>{"timeline", "activity"}));
+}
