@@ -7,6 +7,7 @@
 #import <Foundation/Foundation.h>
 
 #include <cerrno>
+#include <crt_externs.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -14,8 +15,6 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace kh::platform {
 
@@ -51,7 +50,7 @@ Status openWithSystem(const std::string& path) {
     std::string argument = path;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+    const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, *_NSGetEnviron());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error != 0)
