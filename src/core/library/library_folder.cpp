@@ -140,11 +140,7 @@ Status initialiseLibrary(const std::string& folder, const std::string& name) {
     return okStatus();
 }
 
-std::string cleanFolderName(const std::string& name) {
-    std::string text = name;
-    for (char& c : text)
-        if (std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
-            c = ' ';
+std::string trimWhiteSpace(std::string_view text) {
     std::string_view view(text);
     while (!view.empty()) {
         const std::size_t len = leadingSpaceLength(view);
@@ -158,9 +154,18 @@ std::string cleanFolderName(const std::string& name) {
             break;
         view.remove_suffix(len);
     }
-    if (view.empty())
-        return kDefaultLibraryName;
     return std::string(view);
+}
+
+std::string cleanFolderName(const std::string& name) {
+    std::string text = name;
+    for (char& c : text)
+        if (std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            c = ' ';
+    std::string clean = trimWhiteSpace(text);
+    if (clean.empty())
+        return kDefaultLibraryName;
+    return clean;
 }
 
 Result<std::string> freeFolderName(const std::string& parent, const std::string& baseName) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kh::library {
 
@@ -44,6 +45,9 @@ Status ensureSubfolders(const std::string& folder);
 
 // Makes a folder a library. An existing library keeps its marker and library.db.
 Status initialiseLibrary(const std::string& folder, const std::string& name);
+
+// `text` without Unicode white space at either end.
+std::string trimWhiteSpace(std::string_view text);
 
 // Replaces / \ : * ? " < > | by spaces, trims white space; nothing left → "My Kinhaven Profile".
 std::string cleanFolderName(const std::string& name);
