@@ -7,7 +7,13 @@
 #include <QObject>
 #include <QStringList>
 
+namespace kh::model {
+class Store;
+}
+
 namespace kh::app {
+
+class CommandClient;
 
 class AppStore : public QObject {
     Q_OBJECT
@@ -21,6 +27,11 @@ public:
     virtual const Json& document() const = 0;
     // Merges `patch` into settings (the store's updateSettings action).
     virtual void updateSettings(const Json& patch) = 0;
+
+    // The full store and the command client behind it, for screens that change the document or
+    // reach the library; nothing in stores that only hold a document (widget tests of the frame).
+    virtual model::Store* modelStore() { return nullptr; }
+    virtual CommandClient* commands() { return nullptr; }
 
     // Reading helpers over document().
     QString setting(const char* key, const QString& fallback = QString()) const;

@@ -2,6 +2,7 @@
 
 #include "app/frame/about_view.h"
 #include "app/frame/app_store.h"
+#include "app/frame/missing_library_screen.h"
 #include "app/frame/routes.h"
 #include "app/frame/sidebar.h"
 #include "app/frame/theme.h"
@@ -51,11 +52,7 @@ Frame::Frame(AppStore& store, ShellServices& services, ThemeController& theme, Q
     layout->addWidget(screens_);
 
     loading_ = makeLoadingScreen();
-    missing_ =
-        makeMessageScreen(tr("Your library can't be found"),
-                          tr("The folder that holds your library is not where Kinhaven last saw it. If it "
-                             "is on an external drive, reconnect the drive."));
-    missing_->setObjectName(QStringLiteral("missingScreen"));
+    missing_ = new MissingLibraryScreen(store_, services_);
     onboarding_ = makeMessageScreen(tr("Welcome to Kinhaven"),
                                     tr("A private home for your family history, kept on your own computer."));
     onboarding_->setObjectName(QStringLiteral("onboardingScreen"));
