@@ -3,6 +3,7 @@
 #include "app/frame/about_view.h"
 #include "app/frame/app_store.h"
 #include "app/frame/missing_library_screen.h"
+#include "app/frame/onboarding_screen.h"
 #include "app/frame/routes.h"
 #include "app/frame/sidebar.h"
 #include "app/frame/theme.h"
@@ -53,9 +54,7 @@ Frame::Frame(AppStore& store, ShellServices& services, ThemeController& theme, Q
 
     loading_ = makeLoadingScreen();
     missing_ = new MissingLibraryScreen(store_, services_);
-    onboarding_ = makeMessageScreen(tr("Welcome to Kinhaven"),
-                                    tr("A private home for your family history, kept on your own computer."));
-    onboarding_->setObjectName(QStringLiteral("onboardingScreen"));
+    onboarding_ = new OnboardingScreen(store_, services_);
 
     main_ = new QWidget;
     main_->setObjectName(QStringLiteral("mainScreen"));
