@@ -44,15 +44,6 @@ QString tintCss(const QColor& accent) {
     return QStringLiteral("rgba(%1, %2, %3, 0.102)").arg(accent.red()).arg(accent.green()).arg(accent.blue());
 }
 
-QLabel* tintedIcon(const QString& name, const QColor& accent, int box = 34) {
-    auto* label = new QLabel;
-    label->setFixedSize(box, box);
-    label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(iconPixmap(name, accent, box / 2));
-    label->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(tintCss(accent)));
-    return label;
-}
-
 QPixmap cropped(const QImage& image, int size) {
     QPixmap out(size, size);
     out.fill(Qt::transparent);

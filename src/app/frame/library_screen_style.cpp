@@ -76,7 +76,8 @@ QWidget* tickLine(const QString& text) {
     layout->addWidget(tick, 0, Qt::AlignTop);
     auto* words = label(text, "soft");
     words->setObjectName(QStringLiteral("tickText"));
-    layout->addWidget(words, 1);
+    words->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(words, 1, Qt::AlignTop);
     return row;
 }
 

@@ -91,6 +91,7 @@ OnboardingScreen::OnboardingScreen(AppStore& store, ShellServices& services, QWi
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
     auto* page = new QWidget;
     scroll->setWidget(page);
@@ -480,6 +481,10 @@ void OnboardingScreen::goTo(int step) {
 }
 
 void OnboardingScreen::refreshStep() {
+    // The card is as tall as the step it shows, not as the tallest step.
+    for (int i = 0; i < steps_->count(); ++i)
+        steps_->widget(i)->setSizePolicy(i == step_ ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                         i == step_ ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     steps_->setCurrentIndex(step_);
     for (int i = 0; i < bars_.size(); ++i)
         bars_[i]->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")

@@ -35,7 +35,7 @@ struct RealWindow {
     }
     // Waits until every command queued so far has answered.
     void settle() {
-        commands.callAndWait("base_dir", nlohmann::ordered_json::object());
+        (void)commands.callAndWait("library_status", nlohmann::ordered_json::object());
         QCoreApplication::processEvents();
         QTest::qWait(20);
     }
