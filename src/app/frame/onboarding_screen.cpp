@@ -134,6 +134,7 @@ OnboardingScreen::OnboardingScreen(AppStore& store, ShellServices& services, QWi
     cardLayout->setContentsMargins(32, 28, 32, 22);
     cardLayout->setSpacing(20);
     steps_ = new QStackedWidget;
+    steps_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     for (QWidget* step : {welcomeStep(), profileStep(), storageStep(), privacyStep(), readyStep()})
         steps_->addWidget(step);
     cardLayout->addWidget(steps_);
