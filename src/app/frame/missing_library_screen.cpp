@@ -33,8 +33,7 @@ MissingLibraryScreen::MissingLibraryScreen(AppStore& store, ShellServices& servi
 
     auto* card = new QFrame;
     card->setProperty("screenRole", "card");
-    card->setMaximumWidth(480);
-    card->setMinimumWidth(360);
+    card->setFixedWidth(480); // a fixed width lets the wrapped texts take their full height
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(30, 30, 30, 28);
     inner->setSpacing(14);
@@ -55,20 +54,21 @@ MissingLibraryScreen::MissingLibraryScreen(AppStore& store, ShellServices& servi
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(14, 12, 14, 12);
     boxLayout->setSpacing(4);
-    boxLayout->addWidget(screen::label(tr("Last opened from"), "faint"));
+    boxLayout->addWidget(screen::label(tr("Last opened from"), "faint", false));
     auto* labelRow = new QHBoxLayout;
     labelRow->setSpacing(8);
     auto* folderSmall = new QLabel;
     folderSmall->setPixmap(iconPixmap(QStringLiteral("folder"), screen::kAccent, 16));
     labelRow->addWidget(folderSmall);
-    label_ = screen::label(QString(), "strong");
+    label_ = screen::label(QString(), "strong", false);
     label_->setObjectName(QStringLiteral("libraryLabel"));
     labelRow->addWidget(label_, 1);
     boxLayout->addLayout(labelRow);
-    path_ = screen::label(QString(), "faint");
+    path_ = screen::label(QString(), "faint", false);
     path_->setObjectName(QStringLiteral("libraryPath"));
     path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     boxLayout->addWidget(path_);
+    box->setMinimumHeight(box->sizeHint().height());
     inner->addWidget(box);
 
     error_ = screen::label(QString(), "error");
