@@ -9,7 +9,13 @@
 
 #include <optional>
 
+namespace kh::model {
+class Store;
+}
+
 namespace kh::app {
+
+class CommandClient;
 
 class AppStore : public QObject {
     Q_OBJECT
@@ -26,6 +32,11 @@ public:
 
     // A message the user must see once (a library file that could not be read was kept aside).
     virtual std::optional<QString> takeNotice() { return std::nullopt; }
+
+    // The full store and the command client behind it, for screens that change the document or
+    // reach the library; nothing in stores that only hold a document (widget tests of the frame).
+    virtual model::Store* modelStore() { return nullptr; }
+    virtual CommandClient* commands() { return nullptr; }
 
     // Reading helpers over document().
     QString setting(const char* key, const QString& fallback = QString()) const;

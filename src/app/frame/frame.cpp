@@ -2,6 +2,8 @@
 
 #include "app/frame/about_view.h"
 #include "app/frame/app_store.h"
+#include "app/frame/missing_library_screen.h"
+#include "app/frame/onboarding_screen.h"
 #include "app/frame/routes.h"
 #include "app/frame/sidebar.h"
 #include "app/frame/theme.h"
@@ -53,14 +55,6 @@ Frame::Frame(AppStore& store, ShellServices& services, ThemeController& theme, Q
     layout->addWidget(screens_);
 
     loading_ = makeLoadingScreen();
-    missing_ =
-        makeMessageScreen(tr("Your library can't be found"),
-                          tr("The folder that holds your library is not where Kinhaven last saw it. If it "
-                             "is on an external drive, reconnect the drive."));
-    missing_->setObjectName(QStringLiteral("missingScreen"));
-    onboarding_ = makeMessageScreen(tr("Welcome to Kinhaven"),
-                                    tr("A private home for your family history, kept on your own computer."));
-    onboarding_->setObjectName(QStringLiteral("onboardingScreen"));
 
     main_ = new QWidget;
     main_->setObjectName(QStringLiteral("mainScreen"));
@@ -73,7 +67,7 @@ Frame::Frame(AppStore& store, ShellServices& services, ThemeController& theme, Q
     views_->setObjectName(QStringLiteral("mainArea"));
     row->addWidget(views_, 1);
 
-    for (QWidget* screen : {loading_, missing_, onboarding_, main_})
+    for (QWidget* screen : {loading_, main_})
         screens_->addWidget(screen);
 
     connect(sidebar_, &Sidebar::routeChosen, this, &Frame::setRoute);
@@ -131,6 +125,15 @@ void Frame::chooseScreen() {
     if (next == Screen::Main && screen_ == Screen::Onboarding)
         route_ = QStringLiteral("dashboard"); // finishing onboarding lands on the dashboard
     screen_ = next;
+    // The library screens are made the first time they are needed: most starts never show them.
+    if (next == Screen::Missing && !missing_) {
+        missing_ = new MissingLibraryScreen(store_, services_);
+        screens_->addWidget(missing_);
+    }
+    if (next == Screen::Onboarding && !onboarding_) {
+        onboarding_ = new OnboardingScreen(store_, services_);
+        screens_->addWidget(onboarding_);
+    }
     QWidget* target = next == Screen::Loading      ? loading_
                       : next == Screen::Missing    ? missing_
                       : next == Screen::Onboarding ? onboarding_
@@ -217,28 +220,6 @@ QWidget* Frame::makeLoadingScreen() {
     text->setProperty("tone", "soft");
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
-    column->addStretch();
-    return screen;
-}
-
-QWidget* Frame::makeMessageScreen(const QString& title, const QString& text) {
-    auto* screen = new QWidget;
-    auto* column = new QVBoxLayout(screen);
-    column->addStretch();
-    auto* card = new QFrame;
-    card->setProperty("card", true);
-    card->setFixedWidth(520);
-    auto* inner = new QVBoxLayout(card);
-    inner->setContentsMargins(32, 28, 32, 28);
-    inner->setSpacing(10);
-    auto* heading = new QLabel(title);
-    heading->setProperty("role", "title");
-    auto* body = new QLabel(text);
-    body->setWordWrap(true);
-    body->setProperty("tone", "soft");
-    inner->addWidget(heading);
-    inner->addWidget(body);
-    column->addWidget(card, 0, Qt::AlignHCenter);
     column->addStretch();
     return screen;
 }

@@ -52,15 +52,14 @@ private:
     void cycleTheme();
     ViewPage* viewFor(const QString& route);
     QWidget* makeLoadingScreen();
-    QWidget* makeMessageScreen(const QString& title, const QString& text);
 
     AppStore& store_;
     ShellServices& services_;
     ThemeController& theme_;
     QStackedWidget* screens_;
     QWidget* loading_;
-    QWidget* missing_;
-    QWidget* onboarding_;
+    QWidget* missing_ = nullptr;
+    QWidget* onboarding_ = nullptr;
     QWidget* main_;
     Sidebar* sidebar_;
     QStackedWidget* views_;

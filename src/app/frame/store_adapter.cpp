@@ -38,6 +38,7 @@ void BusCaller::call(const std::string& name, library::Json args, Done done) {
 
 StoreAdapter::StoreAdapter(CommandClient& commands, QObject* parent)
     : AppStore(parent)
+    , commands_(commands)
     , caller_(commands, this)
     , store_(std::make_unique<model::Store>(caller_, scheduler_)) {
     store_->setListener([this](const model::StoreChange& change) {

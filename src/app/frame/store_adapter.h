@@ -46,6 +46,8 @@ public:
     ~StoreAdapter() override;
 
     model::Store& store() { return *store_; }
+    model::Store* modelStore() override { return store_.get(); }
+    CommandClient* commands() override { return &commands_; }
     void start();
 
     bool isReady() const override { return store_->ready(); }
@@ -59,6 +61,7 @@ public:
     bool flushAndWait(int timeoutMs);
 
 private:
+    CommandClient& commands_;
     QtScheduler scheduler_;
     BusCaller caller_;
     std::unique_ptr<model::Store> store_;

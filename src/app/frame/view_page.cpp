@@ -30,15 +30,16 @@ ViewPage::ViewPage(const QString& routeId, const QString& title, const QString& 
     content_->setContentsMargins(0, 0, 0, 0);
     content_->setSpacing(18);
     content_->setAlignment(Qt::AlignTop);
+    // Spacers either side take what a narrow page leaves over, so it fills up to its width, centred.
+    centre->addStretch(0);
     centre->addWidget(inner_, 1);
+    centre->addStretch(0);
     scroll_->setWidget(page);
     column->addWidget(scroll_, 1);
 }
 
 void ViewPage::setNarrow(bool narrow) {
     inner_->setMaximumWidth(narrow ? kNarrowWidth : QWIDGETSIZE_MAX);
-    auto* centre = static_cast<QHBoxLayout*>(inner_->parentWidget()->layout());
-    centre->setAlignment(inner_, narrow ? Qt::AlignHCenter : Qt::Alignment());
 }
 
 } // namespace kh::app

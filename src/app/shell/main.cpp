@@ -1,5 +1,6 @@
 // kinhaven: the desktop application's entry point.
 #include "app/frame/frame.h"
+#include "app/frame/home_views.h"
 #include "app/frame/store_adapter.h"
 #include "app/frame/theme.h"
 #include "app/frame/widgets/confirm_dialog.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     if (!window.setUp())
         failStartup(
             QStringLiteral("error while running the Kinhaven application: the menu bar could not be set up"));
+    registerHomeViews();
     auto* frame = new Frame(store, services, theme);
     window.setCentralWidget(frame);
     startupFinished();

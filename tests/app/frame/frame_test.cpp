@@ -1,4 +1,5 @@
 #include "app/frame/frame.h"
+#include "app/frame/home_views.h"
 #include "app/frame/routes.h"
 #include "app/frame/sidebar.h"
 #include "app/frame/theme.h"
@@ -35,6 +36,7 @@ struct FrameFixture : ::testing::Test {
     std::unique_ptr<Frame> frame;
 
     Frame& make() {
+        kh::app::registerHomeViews(); // as the application does; over a document-only store
         frame = std::make_unique<Frame>(store, services, theme);
         frame->resize(1480, 940);
         return *frame;
@@ -132,7 +134,9 @@ TEST_F(FrameFixture, SidebarClicksChangeTheRouteAndEveryRouteHasAHeader) {
         QTest::mouseClick(frame->sidebar()->rowFor(route.id), Qt::LeftButton);
         EXPECT_EQ(frame->route(), route.id);
         ASSERT_NE(frame->currentView(), nullptr);
-        EXPECT_EQ(frame->currentView()->header()->title(), route.label);
+        // The dashboard's own header greets the user; every other page is titled by its route.
+        EXPECT_EQ(frame->currentView()->header()->title(),
+                  route.id == u"dashboard" ? QStringLiteral("Your Dashboard") : route.label);
         EXPECT_TRUE(frame->sidebar()->rowFor(route.id)->property("active").toBool());
     }
     frame->setRoute("about");

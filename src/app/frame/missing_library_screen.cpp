@@ -1,0 +1,192 @@
+#include "app/frame/missing_library_screen.h"
+
+#include "app/frame/app_store.h"
+#include "app/frame/icons.h"
+#include "app/frame/library_screen_style.h"
+#include "app/shell/shell_services.h"
+#include "core/model/store.h"
+#include "core/platform/platform.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kh::app {
+
+namespace {
+constexpr const char* kNewLibraryName = "My Kinhaven Profile";
+}
+
+MissingLibraryScreen::MissingLibraryScreen(AppStore& store, ShellServices& services, QWidget* parent)
+    : QWidget(parent)
+    , store_(store)
+    , services_(services) {
+    setObjectName(QStringLiteral("missingScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(screen::styleSheet(objectName()));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->addStretch();
+
+    auto* card = new QFrame;
+    card->setProperty("screenRole", "card");
+    card->setFixedWidth(480); // a fixed width lets the wrapped texts take their full height
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(30, 30, 30, 28);
+    inner->setSpacing(14);
+
+    auto* folder = new QLabel;
+    folder->setFixedSize(52, 52);
+    folder->setAlignment(Qt::AlignCenter);
+    folder->setPixmap(iconPixmap(QStringLiteral("folder"), screen::kAccent, 24));
+    folder->setStyleSheet(QStringLiteral("background: #FBF1E9; border-radius: 12px;"));
+    inner->addWidget(folder);
+    inner->addWidget(screen::label(tr("Your library couldn't be found"), "title"));
+    text_ = screen::label(QString(), "soft");
+    text_->setObjectName(QStringLiteral("missingText"));
+    inner->addWidget(text_);
+
+    auto* box = new QFrame;
+    box->setProperty("screenRole", "box");
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(14, 12, 14, 12);
+    boxLayout->setSpacing(4);
+    boxLayout->addWidget(screen::label(tr("Last opened from"), "faint", false));
+    auto* labelRow = new QHBoxLayout;
+    labelRow->setSpacing(8);
+    auto* folderSmall = new QLabel;
+    folderSmall->setPixmap(iconPixmap(QStringLiteral("folder"), screen::kAccent, 16));
+    labelRow->addWidget(folderSmall);
+    label_ = screen::label(QString(), "strong", false);
+    label_->setObjectName(QStringLiteral("libraryLabel"));
+    labelRow->addWidget(label_, 1);
+    boxLayout->addLayout(labelRow);
+    path_ = screen::label(QString(), "faint", false);
+    path_->setObjectName(QStringLiteral("libraryPath"));
+    path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    boxLayout->addWidget(path_);
+    box->setMinimumHeight(box->sizeHint().height());
+    inner->addWidget(box);
+
+    error_ = screen::label(QString(), "error");
+    error_->setObjectName(QStringLiteral("missingError"));
+    error_->hide();
+    inner->addWidget(error_);
+
+    retry_ = new QPushButton(tr("Retry"));
+    retry_->setProperty("screenButton", "primary");
+    locate_ = new QPushButton(tr("Locate library…"));
+    create_ = new QPushButton(tr("Create a new library"));
+    for (QPushButton* button : {retry_, locate_, create_}) {
+        button->setCursor(Qt::PointingHandCursor);
+        inner->addWidget(button);
+    }
+    column->addWidget(card, 0, Qt::AlignHCenter);
+    column->addSpacing(16);
+    column->addWidget(screen::lockLine(tr("Your library lives on your own computer or drive. Reconnecting it "
+                                          "brings everything back exactly as it was.")));
+    column->addStretch();
+
+    QPointer<MissingLibraryScreen> self(this);
+    connect(retry_, &QPushButton::clicked, this, [this, self] {
+        model::Store* store = store_.modelStore();
+        if (running_ != Running::None || !store)
+            return;
+        setRunning(Running::Retry);
+        store->refreshLibrary([self](const Result<nlohmann::ordered_json>& status) {
+            if (self)
+                self->finished(status.ok());
+        });
+    });
+    connect(locate_, &QPushButton::clicked, this, [this, self] {
+        model::Store* store = store_.modelStore();
+        if (running_ != Running::None || !store)
+            return;
+        setRunning(Running::Locate);
+        auto pick = [self](const std::string& title) -> std::optional<std::string> {
+            if (!self)
+                return std::nullopt;
+            auto folder = self->services_.chooseFolder(QString::fromStdString(title));
+            return folder ? std::optional<std::string>(folder->toStdString()) : std::nullopt;
+        };
+        store->locateLibrary(pick, [self](const Result<std::optional<nlohmann::ordered_json>>& answer) {
+            if (self)
+                self->finished(answer.ok()); // cancelled: an empty answer, nothing changes
+        });
+    });
+    connect(create_, &QPushButton::clicked, this, [this, self] {
+        model::Store* store = store_.modelStore();
+        if (running_ != Running::None || !store)
+            return;
+        setRunning(Running::Create);
+        store->createNewLibrary(kNewLibraryName, std::nullopt,
+                                [self](const Result<nlohmann::ordered_json>& status) {
+                                    if (self)
+                                        self->finished(status.ok());
+                                });
+    });
+    connect(&store_, &AppStore::changed, this, [this](const QStringList& keys) {
+        if (keys.isEmpty())
+            refresh();
+    });
+    refresh();
+}
+
+void MissingLibraryScreen::refresh() {
+    QString path, label;
+    if (model::Store* store = store_.modelStore(); store && store->library()) {
+        const auto& library = *store->library();
+        if (library.is_object()) {
+            if (auto it = library.find("path"); it != library.end() && it->is_string())
+                path = QString::fromStdString(it->get<std::string>());
+            if (auto it = library.find("label"); it != library.end() && it->is_string())
+                label = QString::fromStdString(it->get<std::string>());
+        }
+    }
+    // A registered folder on an external volume (macOS /Volumes, Linux /media and /run/media) is
+    // most likely on a drive that has been unplugged.
+    const bool external = platform::externalVolumeName(path.toStdString()).has_value();
+    text_->setText(tr("Nothing has been lost. The app still remembers where your library lives — it just "
+                      "can't reach it right now.") +
+                   u' ' +
+                   (external ? tr("Please plug your external drive back in and choose Retry.")
+                             : tr("Please make sure the folder is in its usual place (or your external drive "
+                                  "is plugged in), then choose Retry.")));
+    label_->setText(label.isEmpty() ? tr("your library") : label);
+    path_->setText(path);
+    path_->setVisible(!path.isEmpty());
+}
+
+void MissingLibraryScreen::setRunning(Running running) {
+    running_ = running;
+    if (running != Running::None) {
+        error_->clear();
+        error_->hide();
+    }
+    retry_->setText(running == Running::Retry ? tr("Checking…") : tr("Retry"));
+    for (QPushButton* button : {retry_, locate_, create_})
+        button->setEnabled(running == Running::None);
+}
+
+void MissingLibraryScreen::finished(bool ok) {
+    setRunning(Running::None);
+    if (!ok) {
+        // The command's own message is not shown here: one plain sentence for every failure.
+        error_->setText(tr("Something went wrong. Please try again."));
+        error_->show();
+    }
+    refresh();
+}
+
+QString MissingLibraryScreen::errorText() const {
+    return error_->isVisibleTo(this) ? error_->text() : QString();
+}
+
+QString MissingLibraryScreen::explanation() const {
+    return text_->text();
+}
+
+} // namespace kh::app

@@ -1,0 +1,177 @@
+// The first-run wizard in the real window over a temporary home.
+#include "app/frame/dashboard_view.h"
+#include "app/frame/home_views.h"
+#include "app/frame/onboarding_screen.h"
+#include "app/frame/widgets/date_picker.h"
+#include "app/frame/widgets/toggle_row.h"
+#include "app/support/real_window.h"
+#include "support/temp_dir.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using Json = nlohmann::ordered_json;
+using kh::app::Frame;
+using kh::app::OnboardingScreen;
+namespace fs = std::filesystem;
+
+namespace {
+
+OnboardingScreen* wizard(Frame& frame) {
+    return frame.findChild<OnboardingScreen*>();
+}
+
+// Saves every step as a PNG when KH_SCREENSHOT_DIR is set, for looking at it by eye.
+void shoot(QWidget& widget, const QString& name) {
+    const QByteArray dir = qgetenv("KH_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        widget.grab().save(QString::fromLocal8Bit(dir) + u'/' + name + QStringLiteral(".png"));
+}
+
+fs::path documents() {
+    return fs::path(std::getenv("HOME")) / "Documents";
+}
+
+} // namespace
+
+TEST(Onboarding, StepsKeepTheirEntriesAndNameTheLibrary) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    ASSERT_TRUE(window.startAndSettle());
+    ASSERT_EQ(window.frame.screen(), Frame::Screen::Onboarding);
+    OnboardingScreen* w = wizard(window.frame);
+    window.frame.show();
+    shoot(window.frame, "onboarding-0");
+    EXPECT_FALSE(w->backButton()->isVisible());
+    EXPECT_EQ(w->nextButton()->text(), "Get started");
+
+    w->nextButton()->click();
+    EXPECT_EQ(w->step(), 1);
+    EXPECT_EQ(w->nextButton()->text(), "Continue");
+    w->field("givenName")->setText("  Sam ");
+    w->findChild<QPushButton*>("addBirthName")->click();
+    shoot(window.frame, "onboarding-1");
+    w->backButton()->click();
+    EXPECT_EQ(w->step(), 0);
+    w->nextButton()->click();
+    EXPECT_EQ(w->field("givenName")->text(), "  Sam "); // the entries stay
+
+    w->nextButton()->click();
+    EXPECT_EQ(w->step(), 2);
+    shoot(window.frame, "onboarding-2");
+    EXPECT_EQ(w->libraryNameEdit()->placeholderText(), "Sam Kinhaven Profile");
+    EXPECT_EQ(w->libraryNameForCreation(), "Sam Kinhaven Profile");
+    w->libraryNameEdit()->setText("  Family Archive ");
+    EXPECT_EQ(w->libraryNameForCreation(), "Family Archive");
+    // Linked files: no name field, the default name.
+    QTest::mouseClick(w->storageCard("linked"), Qt::LeftButton);
+    EXPECT_FALSE(w->libraryNameField()->isVisible());
+    EXPECT_EQ(w->libraryNameForCreation(), "Sam Kinhaven Profile");
+    w->field("givenName")->clear();
+    EXPECT_EQ(w->libraryNameForCreation(), "My Kinhaven Profile");
+}
+
+TEST(Onboarding, PrivacyWithoutOwnerAuthenticationExplainsWhy) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    ASSERT_TRUE(window.startAndSettle());
+    OnboardingScreen* w = wizard(window.frame);
+    window.frame.show();
+    w->goTo(3);
+    window.settle();
+    shoot(window.frame, "onboarding-3");
+    // This machine has no owner authentication: the rows give way to the explanation.
+    EXPECT_FALSE(w->authAvailable());
+    EXPECT_TRUE(w->findChild<QLabel*>("privacyUnavailable")->isVisible());
+    EXPECT_FALSE(w->privacyRows().first()->isVisible());
+    EXPECT_EQ(w->privacy(), (Json{{"requireAuth", false},
+                                  {"lockOnStart", false},
+                                  {"lockTimeout", "never"},
+                                  {"lockOnSleep", false}}));
+    w->goTo(4);
+    shoot(window.frame, "onboarding-4");
+    EXPECT_EQ(w->nextButton()->text(), "Open my library");
+}
+
+TEST(Onboarding, APhotoIsCopiedAtOnceIntoTheDefaultLibrary) {
+    kh::test::ScopedHome home;
+    kh::test::TempDir outside;
+    QImage blue(30, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    const QString png = QString::fromStdString((outside / "me.png").string());
+    ASSERT_TRUE(blue.save(png));
+    kh::test::RealWindow window;
+    ASSERT_TRUE(window.startAndSettle());
+    OnboardingScreen* w = wizard(window.frame);
+    w->goTo(1);
+    window.services.openAnswers.enqueue({QString::fromStdString((outside / "notes.txt").string())});
+    w->photoButton()->click(); // not a picture: ignored
+    window.services.openAnswers.enqueue({png});
+    w->photoButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->photo().is_null(); }, 3000));
+    const fs::path copy = w->photo()["path"].get<std::string>();
+    EXPECT_EQ(copy.parent_path(), documents() / "My Kinhaven Profile" / "Photos");
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(w->photoButton()->text(), "Change photo");
+}
+
+TEST(Onboarding, CompletingWithAnExistingLibraryOnlyWritesProfileAndSettings) {
+    kh::test::ScopedHome home;
+    {
+        auto table = kh::library::makeCommandTable();
+        ASSERT_TRUE(table->call("base_dir", Json::object()).ok());
+        ASSERT_TRUE(table->call("save_data", {{"json", R"({"settings":{"onboarded":false}})"}}).ok());
+    }
+    kh::app::registerHomeViews();
+    kh::test::RealWindow window;
+    ASSERT_TRUE(window.startAndSettle());
+    ASSERT_EQ(window.store.libraryState(), "ok");
+    ASSERT_EQ(window.frame.screen(), Frame::Screen::Onboarding);
+    OnboardingScreen* w = wizard(window.frame);
+    w->goTo(1);
+    w->field("givenName")->setText(" Ann ");
+    w->field("familyName")->setText("Jones");
+    w->birthDatePicker()->yearEdit()->setText("1990");
+    w->field("currentCountry")->setText("Canada");
+    w->goTo(4);
+    w->nextButton()->click();
+
+    EXPECT_EQ(window.frame.screen(), Frame::Screen::Main);
+    EXPECT_EQ(window.frame.route(), "dashboard");
+    const Json& doc = window.store.document();
+    EXPECT_EQ(doc["profile"]["displayName"], "Ann Jones");
+    EXPECT_EQ(doc["profile"]["birthDate"], "1990");
+    EXPECT_EQ(doc["settings"]["onboarded"], true);
+    EXPECT_EQ(doc["settings"]["storageMode"], "managed");
+    EXPECT_EQ(doc["settings"]["privacy"]["lockTimeout"], "never");
+    ASSERT_TRUE(window.store.flushAndWait(3000));
+    // No second library next to the first.
+    int libraries = 0;
+    for (const auto& entry : fs::directory_iterator(documents()))
+        libraries += entry.is_directory();
+    EXPECT_EQ(libraries, 1);
+    const std::string saved = kh::test::readFile(documents() / "My Kinhaven Profile" / "library.db");
+    EXPECT_NE(saved.find("\"onboarded\": true"), std::string::npos);
+}
+
+TEST(Onboarding, ImportingSomethingThatIsNotALibraryShowsTheFailureUnderTheLink) {
+    kh::test::ScopedHome home;
+    kh::test::TempDir outside;
+    kh::test::writeFile(outside / "not-a-library.zip", "this is not a zip");
+    kh::test::RealWindow window;
+    ASSERT_TRUE(window.startAndSettle());
+    OnboardingScreen* w = wizard(window.frame);
+    window.services.openAnswers.enqueue({});
+    w->importButton()->click(); // cancelled: nothing
+    EXPECT_EQ(w->importError(), "");
+    window.services.openAnswers.enqueue({QString::fromStdString((outside / "not-a-library.zip").string())});
+    w->importButton()->click();
+    EXPECT_EQ(w->importButton()->text(), "Importing…");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->importError().isEmpty(); }, 3000));
+    EXPECT_EQ(w->importButton()->text(), "Import a library + profile");
+    EXPECT_EQ(window.frame.screen(), Frame::Screen::Onboarding);
+    EXPECT_EQ(window.services.asked.last().filters.first().extensions, QStringList{"zip"});
+}
