@@ -175,3 +175,30 @@ TEST(Onboarding, ImportingSomethingThatIsNotALibraryShowsTheFailureUnderTheLink)
     EXPECT_EQ(window.frame.screen(), Frame::Screen::Onboarding);
     EXPECT_EQ(window.services.asked.last().filters.first().extensions, QStringList{"zip"});
 }
+
+TEST(Onboarding, AFirstRunCreatesTheNamedLibraryAndOpensTheDashboard) {
+    kh::test::ScopedHome home;
+    kh::app::registerHomeViews();
+    kh::test::RealWindow window;
+    ASSERT_TRUE(window.startAndSettle());
+    ASSERT_EQ(window.store.libraryState(), "none");
+    OnboardingScreen* w = wizard(window.frame);
+    ASSERT_NE(w, nullptr);
+    w->goTo(1);
+    w->field("givenName")->setText("Sam");
+    w->field("familyName")->setText("Rivera");
+    w->goTo(2);
+    w->libraryNameEdit()->setText("Sam's Family");
+    w->goTo(4);
+    w->nextButton()->click();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.frame.screen() == Frame::Screen::Main; }, 5000));
+    EXPECT_EQ(window.store.libraryState(), "ok");
+    EXPECT_EQ(window.frame.route(), "dashboard");
+    ASSERT_TRUE(window.store.flushAndWait(3000));
+    const fs::path library = documents() / "Sam's Family";
+    EXPECT_TRUE(fs::exists(library / "Library.hearth"));
+    const std::string saved = kh::test::readFile(library / "library.db");
+    EXPECT_NE(saved.find("\"displayName\": \"Sam Rivera\""), std::string::npos);
+    EXPECT_NE(saved.find("\"onboarded\": true"), std::string::npos);
+}
