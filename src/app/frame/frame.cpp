@@ -164,8 +164,18 @@ void Frame::setRoute(const QString& id) {
         return;
     route_ = id;
     sidebar_->setActiveRoute(id);
-    if (screen_ == Screen::Main)
+    if (screen_ == Screen::Main) {
         views_->setCurrentWidget(viewFor(id));
+        // Focus moves into the page so a sidebar row shows its focus ring only for keyboard use.
+        if (!sidebar_->rowFor(id)->hasFocus() && isVisible())
+            views_->currentWidget()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Frame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (screen_ == Screen::Main && views_->currentWidget())
+        views_->currentWidget()->setFocus(Qt::OtherFocusReason);
 }
 
 ViewPage* Frame::viewFor(const QString& route) {

@@ -43,6 +43,9 @@ public:
     AppStore& store() { return store_; }
     ShellServices& services() { return services_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void storeChanged(const QStringList& collections);
     void showNotice(const QString& text);

@@ -64,6 +64,7 @@ Sidebar::Sidebar(QWidget* parent)
         row->setProperty("sidebarRow", true);
         row->setProperty("active", false);
         row->setCursor(Qt::PointingHandCursor);
+        row->setFocusPolicy(Qt::TabFocus); // a click does not leave a focus ring behind
         row->setAccessibleName(route.label);
         row->setIconSize(QSize(18, 18));
         row->setMinimumHeight(38);
