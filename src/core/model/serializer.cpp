@@ -96,36 +96,7 @@ private:
 
     // Length of the valid UTF-8 sequence at s[i] (a byte of 0x80 or more), 0 when invalid.
     static std::size_t sequenceLength(const std::string& s, std::size_t i) {
-        const auto byte = [&](std::size_t k) {
-            return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u;
-        };
-        const unsigned c = byte(i);
-        unsigned lo = 0x80, hi = 0xBF;
-        std::size_t len;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0)
-                lo = 0xA0;
-            else if (c == 0xED)
-                hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0)
-                lo = 0x90;
-            else if (c == 0xF4)
-                hi = 0x8F;
-        } else {
-            return 0;
-        }
-        const unsigned second = byte(i + 1);
-        if (second < lo || second > hi)
-            return 0;
-        for (std::size_t k = 2; k < len; ++k)
-            if ((byte(i + k) & 0xC0) != 0x80)
-                return 0;
-        return len;
+        return util::utf8SequenceLength(s, i);
     }
 
     void string(const std::string& s) {

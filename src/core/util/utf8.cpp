@@ -8,11 +8,7 @@
 
 namespace kh::util {
 
-namespace {
-
-// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not valid
-// (overlong forms, surrogates and code points above U+10FFFF are invalid).
-std::size_t validSequenceLength(std::string_view s, std::size_t i) {
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
     const auto byte = [&](std::size_t k) {
         return static_cast<unsigned char>(s[k]);
     };
@@ -48,6 +44,8 @@ std::size_t validSequenceLength(std::string_view s, std::size_t i) {
     return len;
 }
 
+namespace {
+
 // How many bytes an invalid sequence at s[i] spans: a truncated but well-started sequence is one
 // replacement, as the WHATWG decoder and Qt do ("maximal subpart").
 std::size_t invalidSpan(std::string_view s, std::size_t i) {
@@ -81,7 +79,7 @@ std::size_t invalidSpan(std::string_view s, std::size_t i) {
 
 bool isValidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t len = validSequenceLength(bytes, i);
+        const std::size_t len = utf8SequenceLength(bytes, i);
         if (len == 0)
             return false;
         i += len;
@@ -95,7 +93,7 @@ std::string toValidUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + 16);
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t len = validSequenceLength(bytes, i);
+        const std::size_t len = utf8SequenceLength(bytes, i);
         if (len > 0) {
             out.append(bytes.substr(i, len));
             i += len;

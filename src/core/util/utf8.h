@@ -14,6 +14,10 @@ std::string toValidUtf8(std::string_view bytes);
 
 bool isValidUtf8(std::string_view bytes);
 
+// Length of the valid UTF-8 sequence starting at bytes[i] (1 for ASCII), or 0 when it is not valid
+// (overlong forms, surrogates and code points above U+10FFFF are invalid).
+std::size_t utf8SequenceLength(std::string_view bytes, std::size_t i);
+
 // Reads a whole file as UTF-8, replacing invalid bytes. Fails with the system's message.
 Result<std::string> readTextFileLossy(const std::string& path);
 
