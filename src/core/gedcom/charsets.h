@@ -1,6 +1,8 @@
 // The 8-bit character sets real GEDCOM files are written in, as tables to Unicode.
 #pragma once
 
+#include "core/util/utf8.h"
+
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,6 @@ std::string decodeCodePage(std::string_view bytes, const CodePage& page);
 std::string decodeAnsel(std::string_view bytes);
 
 // Appends the UTF-8 form of a code point (invalid ones as U+FFFD).
-void appendUtf8(std::string& out, char32_t cp);
+using util::appendUtf8;
 
 } // namespace kh::gedcom

@@ -18,6 +18,9 @@ bool isValidUtf8(std::string_view bytes);
 // (overlong forms, surrogates and code points above U+10FFFF are invalid).
 std::size_t utf8SequenceLength(std::string_view bytes, std::size_t i);
 
+// Appends a code point as UTF-8; surrogates and values above U+10FFFF become U+FFFD.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 // Reads a whole file as UTF-8, replacing invalid bytes. Fails with the system's message.
 Result<std::string> readTextFileLossy(const std::string& path);
 
