@@ -1,4 +1,6 @@
 // Widget tests run a real QApplication on the offscreen platform.
+#include "app/ui/keyboard.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,5 +9,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    kh::app::installKeyboardBehaviour(app); // as the application does
     return RUN_ALL_TESTS();
 }

@@ -47,10 +47,12 @@ StoreAdapter::StoreAdapter(CommandClient& commands, QObject* parent)
     , caller_(commands, this)
     , store_(std::make_unique<model::Store>(caller_, scheduler_)) {
     store_->setListener([this](const model::StoreChange& change) { Q_EMIT changed(change); });
+    store_->setSaveListener([this](bool ok) { Q_EMIT saveFinished(ok); });
 }
 
 StoreAdapter::~StoreAdapter() {
     store_->setListener({});
+    store_->setSaveListener({});
 }
 
 void StoreAdapter::start() {

@@ -151,6 +151,8 @@ public:
 
 Q_SIGNALS:
     void changed(const kh::model::StoreChange& change);
+    // A save reached the library (ok) or failed; hasUnsavedChanges() and lastSaveError() tell the rest.
+    void saveFinished(bool ok);
 
 private:
     QtScheduler scheduler_;

@@ -94,7 +94,14 @@ MissingLibraryScreen::MissingLibraryScreen(ViewContext& context, QWidget* parent
             return;
         setRunning(Running::Retry);
         context_.store().refreshLibrary([self](const Result<nlohmann::ordered_json>& status) {
-            if (self)
+            if (!self)
+                return;
+            // Still missing is not a failure of Retry, but the user must see that it was tried.
+            if (status && textOf(*status, "state") == u"missing")
+                self->finished(false,
+                               tr("Your library still can't be found. Check that the drive is "
+                                  "plugged in or the folder is back in its place, then choose Retry."));
+            else
                 self->finished(status.ok());
         });
     });
@@ -157,11 +164,11 @@ void MissingLibraryScreen::setRunning(Running running) {
         button->setEnabled(running == Running::None);
 }
 
-void MissingLibraryScreen::finished(bool ok) {
+void MissingLibraryScreen::finished(bool ok, const QString& message) {
     setRunning(Running::None);
     if (!ok) {
         // The command's own message is not shown here: one plain sentence for every failure.
-        error_->setText(tr("Something went wrong. Please try again."));
+        error_->setText(message.isEmpty() ? tr("Something went wrong. Please try again.") : message);
         error_->show();
     }
     refresh();

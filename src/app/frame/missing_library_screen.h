@@ -28,7 +28,7 @@ public:
 private:
     enum class Running { None, Retry, Locate, Create };
     void setRunning(Running running);
-    void finished(bool ok);
+    void finished(bool ok, const QString& message = QString());
 
     ViewContext& context_;
     QLabel* text_;

@@ -298,6 +298,7 @@ QWidget* OnboardingScreen::profileStep() {
     connect(birthLink_, &QPushButton::clicked, this, [this] {
         birthLink_->hide();
         birthSection_->show();
+        field("birthGivenName")->setFocus(Qt::TabFocusReason); // the link is gone; typing goes on here
     });
 
     birthDate_ = new DayMonthYearPicker;

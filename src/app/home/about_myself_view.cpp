@@ -6,6 +6,7 @@
 #include "app/ui/card.h"
 #include "app/ui/form_field.h"
 #include "app/ui/page_header.h"
+#include "app/ui/save_status.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -67,10 +68,7 @@ AboutMyselfView::AboutMyselfView(ViewContext& context)
                tr("A snapshot of your profile, plus private notes about your own beginnings."),
                {Collection::Profile, Collection::Self}) {
     setNarrow(true);
-    saved_ = new QLabel;
-    saved_->setProperty("tone", "soft");
-    saved_->setObjectName(QStringLiteral("savedAt"));
-    saved_->hide();
+    saved_ = new SaveStatus(context.store());
     header()->addAction(saved_);
     saveTop_ = new QPushButton(tr("Save notes"));
     saveTop_->setProperty("variant", "primary");
@@ -206,8 +204,7 @@ void AboutMyselfView::save() {
     store.updateSelf(Json{{"orphanage", orphanage_->text().toStdString()},
                           {"notes", notes_->toPlainText().toStdString()}});
     store.log(QStringLiteral("Updated 'About Myself'"));
-    saved_->setText(tr("Saved %1").arg(QLocale().toString(QTime::currentTime(), QLocale::ShortFormat)));
-    saved_->show();
+    saved_->track();
 }
 
 QString AboutMyselfView::savedText() const {

@@ -15,6 +15,10 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace kh::app {
+class SaveStatus;
+}
+
+namespace kh::app {
 
 class AboutMyselfView : public ViewPage {
     Q_OBJECT
@@ -39,7 +43,7 @@ private:
     void loadNotes();
     void save();
 
-    QLabel* saved_;
+    SaveStatus* saved_;
     QPushButton* saveTop_;
     QPushButton* saveBottom_;
     QLabel* heading_;

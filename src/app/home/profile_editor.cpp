@@ -46,7 +46,7 @@ QWidget* row(std::initializer_list<QWidget*> widgets) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     for (QWidget* w : widgets)
-        layout->addWidget(w, 1);
+        layout->addWidget(w, 1, Qt::AlignTop); // fields of different heights keep their labels level
     return box;
 }
 

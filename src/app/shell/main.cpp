@@ -7,6 +7,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/startup.h"
 #include "app/ui/confirm_dialog.h"
+#include "app/ui/keyboard.h"
 #include "app/ui/theme.h"
 #include "core/library/commands.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     installStartupFailureHandler();
 
     QApplication app(argc, argv);
+    installKeyboardBehaviour(app);
     if (auto problem = configureApplication(app); !problem.isEmpty())
         failStartup(QStringLiteral("creating the shell configuration failed: ") + problem);
 

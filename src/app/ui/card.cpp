@@ -27,6 +27,8 @@ void Card::setPadding(int horizontal, int vertical) {
 ClickableCard::ClickableCard(QWidget* parent)
     : QFrame(parent) {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus); // reachable with Tab like any button
+    setProperty("clickable", true);
 }
 
 void ClickableCard::mouseReleaseEvent(QMouseEvent* event) {

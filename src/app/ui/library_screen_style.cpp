@@ -36,7 +36,11 @@ QWidget[libraryScreen="true"] QPushButton[screenButton="link"] { background: tra
 QWidget[libraryScreen="true"] QPushButton[screenButton="link"]:hover { text-decoration: underline; }
 QWidget[libraryScreen="true"] QLineEdit, QWidget[libraryScreen="true"] QComboBox { background: #FFFFFF; color: #1B2A4A; border: 1px solid #D8D2C8;
     border-radius: 6px; padding: 6px 8px; }
-QWidget[libraryScreen="true"] QLineEdit:focus { border-color: #B85420; }
+QWidget[libraryScreen="true"] QLineEdit:focus, QWidget[libraryScreen="true"] QComboBox:focus { border-color: #B85420; }
+QWidget[libraryScreen="true"] QPushButton:focus { border: 2px solid #B85420; }
+QWidget[libraryScreen="true"] QPushButton[screenButton="primary"]:focus { border: 2px solid #1B2A4A; }
+QWidget[libraryScreen="true"] QPushButton[screenButton="link"]:focus { text-decoration: underline; }
+QWidget[libraryScreen="true"] QFrame[screenRole="option"]:focus { border: 2px solid #1B2A4A; }
 QWidget[libraryScreen="true"] QComboBox QAbstractItemView { background: #FFFFFF; color: #1B2A4A; }
 QWidget[libraryScreen="true"] QScrollArea, QWidget[libraryScreen="true"] QScrollArea > QWidget > QWidget { background: transparent; border: none; }
 QWidget[libraryScreen="true"] QLabel[screenRole="fieldLabel"] { font-weight: 600; font-size: 12px; }

@@ -21,7 +21,6 @@ ModalDialog::ModalDialog(QWidget* host, const QString& title, Width width)
     , host_(host)
     , width_(width) {
     setObjectName(QStringLiteral("modalBackdrop"));
-    setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
     hide();
 
@@ -45,7 +44,7 @@ ModalDialog::ModalDialog(QWidget* host, const QString& title, Width width)
     close->setAccessibleName(tr("Close"));
     close->setToolTip(tr("Close"));
     const ThemeController* theme = ThemeController::instance();
-    close->setIcon(icon(QStringLiteral("x"), theme ? theme->tokens().textSoft : QColor("#51616d"), 18));
+    close->setIcon(icon(QStringLiteral("x"), (theme ? theme->tokens() : ThemeTokens::light()).textSoft, 18));
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QToolButton::clicked, this, &ModalDialog::dismiss);
     headerRow->addWidget(title_, 1);
@@ -87,6 +86,7 @@ QHBoxLayout* ModalDialog::footer() {
 
 void ModalDialog::open() {
     place();
+    captureBackdrop();
     show();
     raise();
     // Focus goes to the first field of the body, else to the dialog so Escape reaches it.
@@ -129,8 +129,12 @@ void ModalDialog::place() {
 }
 
 bool ModalDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == host_ && event->type() == QEvent::Resize && isVisible())
+    if (watched == host_ && event->type() == QEvent::Resize && isVisible()) {
         place();
+        hide(); // the host alone, without this dialog
+        captureBackdrop();
+        show();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -148,11 +152,25 @@ void ModalDialog::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void ModalDialog::captureBackdrop() {
+    backdrop_ = QPixmap();
+    if (!host_ || host_->width() <= 0 || host_->height() <= 0)
+        return;
+    // A quarter-size copy scaled back up smoothly: a soft blur that costs a few milliseconds.
+    const QImage shot = host_->grab().toImage();
+    const QImage small = shot.scaled(std::max(1, shot.width() / 4), std::max(1, shot.height() / 4),
+                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    backdrop_ =
+        QPixmap::fromImage(small.scaled(shot.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    backdrop_.setDevicePixelRatio(shot.devicePixelRatio());
+}
+
 void ModalDialog::paintEvent(QPaintEvent*) {
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    if (!backdrop_.isNull())
+        painter.drawPixmap(0, 0, backdrop_);
+    const ThemeController* theme = ThemeController::instance();
+    painter.fillRect(rect(), (theme ? theme->tokens() : ThemeTokens::light()).backdrop);
 }
 
 } // namespace kh::app

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -40,7 +41,10 @@ protected:
 
 private:
     void place();
+    // The window behind, dimmed and slightly blurred, so nothing behind the dialog looks live.
+    void captureBackdrop();
     QPointer<QWidget> host_;
+    QPixmap backdrop_;
     Width width_;
     QFrame* card_;
     QLabel* title_;

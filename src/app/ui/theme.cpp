@@ -1,12 +1,15 @@
 #include "app/ui/theme.h"
 
+#include "app/ui/icons.h"
 #include "app/ui/library_screen_style.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace kh::app {
@@ -34,6 +37,7 @@ ThemeTokens makeLight() {
     t.danger = QColor("#b8473f");
     t.info = QColor("#4a6da7");
     t.sidebar = QStringLiteral("linear-gradient(180deg, #13284A 0%, #0F2140 55%, #0B1830 100%)");
+    t.backdrop = QColor(8, 14, 20, qRound(255 * 0.45));
     t.sidebarText = QColor(255, 255, 255, qRound(255 * 0.76));
     return t;
 }
@@ -59,6 +63,7 @@ ThemeTokens makeDark() {
     t.danger = QColor("#e07a72");
     t.info = QColor("#7ea0d8");
     t.sidebar = QStringLiteral("#0e1519");
+    t.backdrop = QColor(0, 0, 0, qRound(255 * 0.55));
     t.sidebarText = QColor("#9fb0bb");
     return t;
 }
@@ -71,6 +76,17 @@ QString rgba(const QColor& c, double alpha) {
 }
 
 ThemeController* gInstance = nullptr;
+
+// The select's arrow for the style sheet, which takes images by file name only: drawn once per
+// colour into a folder that lives as long as the application.
+QString chevronFile(const QColor& colour) {
+    static QTemporaryDir dir;
+    const QString path =
+        dir.path() + QStringLiteral("/chevron-") + colour.name().mid(1) + QStringLiteral(".png");
+    if (dir.isValid() && !QFile::exists(path))
+        iconPixmap(QStringLiteral("chevron-down"), colour, 12, 2.0).save(path, "PNG");
+    return path;
+}
 
 } // namespace
 
@@ -137,7 +153,11 @@ QFrame#betaBadge { background: @brandGold; border-radius: 11px; }
 QWidget#pageHeader { background: @surface; border-bottom: 1px solid @border; }
 QFrame[card="true"] { background: @surface; border: 1px solid @border; border-radius: @radiuspx; }
 QFrame[card="true"] QLabel { background: transparent; }
+QFrame[clickable="true"][card="true"]:focus { border: 2px solid @accent; }
+QFrame[clickable="true"][card="true"]:hover { border-color: @borderStrong; }
+QFrame[rule="true"] { border: none; background: @border; min-height: 1px; max-height: 1px; }
 
+QPushButton, QToolButton, QFrame[clickable="true"] { outline: none; }
 QPushButton { border-radius: @radiusSmpx; padding: 7px 14px; font-weight: 600; min-height: 18px;
   background: @surface; color: @text; border: 1px solid @borderStrong; }
 QPushButton:hover { background: @surface2; }
@@ -165,6 +185,7 @@ QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus, QSpinBo
 QLineEdit:disabled, QComboBox:disabled { color: @textFaint; background: @surface2; }
 QComboBox { padding-right: 24px; }
 QComboBox::drop-down { border: none; width: 22px; }
+QComboBox::down-arrow { image: url(@chevron); width: 12px; height: 12px; }
 QComboBox QAbstractItemView { background: @surface; border: 1px solid @borderStrong; selection-background-color: @accentSoft; selection-color: @text; outline: none; }
 
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
@@ -193,7 +214,6 @@ QWidget#sidebar QLabel#sidebarFooter { color: @sidebarFaint; font-size: 11px; }
 QWidget#sidebar QLabel#sidebarBrand { color: #ffffff; font-size: 17px; font-weight: 700; }
 QWidget#sidebar QLabel#privacyNote { color: @sidebarText; font-size: 12px; }
 
-QWidget#modalBackdrop { background: rgba(8, 14, 20, 0.45); }
 QFrame#modalDialog { background: @surface; border: 1px solid @border; border-radius: 12px; }
 QWidget#modalHeader { border-bottom: 1px solid @border; background: transparent; }
 QWidget#modalFooter { border-top: 1px solid @border; background: @surface2; border-bottom-left-radius: 12px; border-bottom-right-radius: 12px; }
@@ -255,6 +275,7 @@ QWidget#localizedNameBlock { border: 1px solid @border; border-radius: @radiuspx
         {"@radius", QString::number(t.radius)},
         {"@bg", hex(t.bg)},
         {"@brandNavy", hex(brand::kNavy)},
+        {"@chevron", chevronFile(t.textSoft)},
         {"@brandGold", hex(brand::kGold)},
     };
     for (const auto& s : subs)

@@ -39,6 +39,7 @@ struct ThemeTokens {
     QColor border, borderStrong;
     QColor accent, accentSoft, accentText, accentHover;
     QColor ok, warn, danger, info;
+    QColor backdrop; // dims the window behind a dialog
     QString sidebar; // CSS gradient or colour text
     QColor sidebarText;
     int radius = 8, radiusSm = 6;

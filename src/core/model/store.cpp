@@ -310,6 +310,8 @@ void Store::save(std::function<void(bool ok)> done) {
             }
         }
         done(answer.ok());
+        if (auto self = weak.lock(); self && *self && (*self)->saveListener_)
+            (*self)->saveListener_(answer.ok());
     });
 }
 

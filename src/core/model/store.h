@@ -78,6 +78,8 @@ public:
     bool hasUnsavedChanges() const { return autosave_.hasUnsavedChanges(); }
     // The failure message of the last save, nothing once a save succeeds.
     const std::optional<std::string>& lastSaveError() const { return lastSaveError_; }
+    // Told after every save attempt, whether it reached the library.
+    void setSaveListener(std::function<void(bool ok)> listener) { saveListener_ = std::move(listener); }
     // The notice for a library file that could not be read, given once.
     std::optional<std::string> takeNotice();
 
@@ -163,6 +165,7 @@ private:
     std::string libraryState_ = "loading";
     std::optional<Json> library_;
     Listener listener_;
+    std::function<void(bool ok)> saveListener_;
     StoreChange pending_;
     int batchDepth_ = 0;
     // The stored file could not be read (whole or in part): the library keeps it aside before

@@ -77,13 +77,14 @@ TEST(MissingLibrary, AppearsWhenTheMarkerGoesAndRetryBringsTheWindowBack) {
     ASSERT_EQ(window.frame.screen(), Frame::Screen::Missing);
     auto* screen = missingScreen(window.frame);
 
-    // Still missing: Retry changes nothing and shows no failure.
+    // Still missing: Retry changes nothing, and says that it looked.
     screen->retryButton()->click();
     EXPECT_EQ(screen->retryButton()->text(), "Checking…");
     EXPECT_FALSE(screen->locateButton()->isEnabled());
     window.settle();
     EXPECT_EQ(window.frame.screen(), Frame::Screen::Missing);
-    EXPECT_EQ(screen->errorText(), "");
+    EXPECT_TRUE(screen->errorText().startsWith("Your library still can't be found."))
+        << screen->errorText().toStdString();
     EXPECT_EQ(screen->retryButton()->text(), "Retry");
 
     // A folder that is not a library: the one generic text.

@@ -7,9 +7,12 @@
 #include "app/ui/toggle_row.h"
 #include "support/temp_dir.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -72,6 +75,45 @@ TEST(Onboarding, StepsKeepTheirEntriesAndNameTheLibrary) {
     EXPECT_EQ(w->libraryNameForCreation(), "Sam Kinhaven Profile");
     w->field("givenName")->clear();
     EXPECT_EQ(w->libraryNameForCreation(), "My Kinhaven Profile");
+}
+
+// The whole wizard works from the keyboard: Return presses the focused button, the birth-name link
+// hands the focus to the field it reveals, and Tab reaches both storage cards.
+TEST(Onboarding, TheKeyboardAloneGoesThroughTheSteps) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    ASSERT_TRUE(window.startAndSettle());
+    OnboardingScreen* w = wizard(window.frame);
+    window.frame.show();
+    QApplication::setActiveWindow(&window.frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.frame));
+
+    w->nextButton()->setFocus();
+    QTest::keyClick(w->nextButton(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->step() == 1; }, 1000));
+
+    auto* link = w->findChild<QPushButton*>("addBirthName");
+    link->setFocus();
+    QTest::keyClick(link, Qt::Key_Space);
+    EXPECT_EQ(window.frame.focusWidget(), w->field("birthGivenName"));
+
+    w->nextButton()->setFocus();
+    QTest::keyClick(w->nextButton(), Qt::Key_Enter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->step() == 2; }, 1000));
+    // Tab from the name field visits both cards; Space on the linked one chooses it.
+    QSet<QWidget*> visited;
+    w->libraryNameEdit()->setFocus();
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(window.frame.focusWidget(), Qt::Key_Tab);
+        visited.insert(window.frame.focusWidget());
+        if (window.frame.focusWidget() == w->storageCard("linked"))
+            break;
+    }
+    EXPECT_TRUE(visited.contains(w->storageCard("linked")));
+    QTest::keyClick(w->storageCard("linked"), Qt::Key_Space);
+    EXPECT_FALSE(w->libraryNameField()->isVisibleTo(w));
+    QTest::keyClick(window.frame.focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(window.frame.focusWidget(), w->storageCard("managed"));
 }
 
 TEST(Onboarding, PrivacyWithoutOwnerAuthenticationExplainsWhy) {

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using Json = nlohmann::ordered_json;
 using kh::app::ProfileEditor;
 
@@ -139,7 +141,22 @@ TEST_F(ProfileFixture, AboutMyselfSavesNotesOnlyWhenAsked) {
     view->saveChangesButton()->click();
     EXPECT_EQ(window->store.document()["self"]["notes"], "I remember the blue door.");
     EXPECT_EQ(window->store.document()["activity"][0]["message"], "Updated 'About Myself'");
-    EXPECT_TRUE(view->savedText().startsWith("Saved "));
+    // "Saved" only once the library has it.
+    EXPECT_EQ(view->savedText(), "Saving…");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->savedText().startsWith("Saved "); }, 3000));
+
+    // The library taken away: the change is kept, and the header says it is not saved yet until
+    // a retry reaches the library.
+    const auto base = window->commands.callAndWait("base_dir", Json::object())->get<std::string>();
+    std::filesystem::rename(base, base + "-away");
+    view->notesEdit()->setPlainText("Written while the drive was out.");
+    view->saveNotesButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->savedText().startsWith("Not saved yet."); }, 3000));
+    EXPECT_EQ(view->savedText(), "Not saved yet. Your library can't be reached right now.");
+    std::filesystem::rename(base + "-away", base);
+    window->store.flush(); // the retry the timer would make
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->savedText().startsWith("Saved "); }, 3000));
+    EXPECT_EQ(window->store.document()["self"]["notes"], "Written while the drive was out.");
 
     const auto rows = kh::app::AboutMyselfView::summaryRows(
         {{"displayName", "Ann"},
