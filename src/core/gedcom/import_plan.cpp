@@ -118,6 +118,11 @@ NewPerson newPersonRecord(const Individual& p, FileSide side, std::string label)
         person.givenName = words.front();
     person.middleName = joinWords(words, 1);
     person.familyName = p.surname;
+    for (const auto& other : p.otherNames) {
+        if (!person.alternativeNames.empty())
+            person.alternativeNames += "; ";
+        person.alternativeNames += other;
+    }
     person.displayRelationship = std::move(label);
     person.sex = p.sex;
     person.birthDate = p.birth;
@@ -157,7 +162,7 @@ Json NewPerson::toJson() const {
     fields.emplace_back("givenName", givenName);
     fields.emplace_back("middleName", middleName);
     fields.emplace_back("familyName", familyName);
-    fields.emplace_back("alternativeNames", "");
+    fields.emplace_back("alternativeNames", alternativeNames);
     fields.emplace_back("displayRelationship", displayRelationship);
     fields.emplace_back("sex", sex);
     fields.emplace_back("birthDate", birthDate);

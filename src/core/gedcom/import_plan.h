@@ -21,6 +21,7 @@ struct NewPerson {
     std::string givenName;
     std::string middleName;
     std::string familyName;
+    std::string alternativeNames; // the file's other names, joined by "; "
     std::string displayRelationship;
     std::string sex;
     std::string birthDate;

@@ -72,6 +72,14 @@ std::string_view trimText(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
+void appendValue(std::string& out, std::string_view value) {
+    for (std::size_t at; (at = value.find("@@")) != std::string_view::npos;) {
+        out.append(value.substr(0, at + 1));
+        value.remove_prefix(at + 2);
+    }
+    out.append(value);
+}
+
 std::optional<Line> readLine(std::string_view s) {
     const std::size_t n = s.size();
     std::size_t i = 0;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kh::gedcom {
@@ -19,6 +20,9 @@ struct Line {
 // The text without leading and trailing white space (ASCII blanks and the Unicode space
 // characters, in UTF-8).
 std::string_view trimText(std::string_view text);
+
+// Appends a line value as text: a doubled at-sign ("@@") is one literal "@".
+void appendValue(std::string& out, std::string_view value);
 
 // Reads one line that has already been trimmed; nothing when it has no level followed by a blank.
 std::optional<Line> readLine(std::string_view trimmed);

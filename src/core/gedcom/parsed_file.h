@@ -26,9 +26,10 @@ private:
 
 struct Individual {
     std::string tag;
-    std::string given;
-    std::string surname;
-    std::string sex = "unknown"; // "male", "female" or "unknown"
+    std::string given;                   // from the first NAME
+    std::string surname;                 // from the first NAME
+    std::vector<std::string> otherNames; // later NAME values that differ, slashes removed
+    std::string sex = "unknown";         // "male", "female" or "unknown"
     std::string birth;
     std::string death;
     std::string place;

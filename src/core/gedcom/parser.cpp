@@ -42,14 +42,37 @@ const Family* ParsedFile::family(const std::string& tag) const {
 
 namespace {
 
-enum class Context { None, Birth, Death, Note, Marriage, Divorce };
+enum class Context { None, Name, LaterName, Birth, Death, Note, Marriage, Divorce };
 
+// What the reader knows about the record being read beyond the record itself.
 struct ReadState {
+    explicit ReadState(ParsedFile& f)
+        : file(f) {}
+
     ParsedFile& file;
     Individual* person = nullptr;
     Family* family = nullptr;
     Context context = Context::None;
     std::string currentChildOf; // the family of the open level-1 FAMC, empty when none
+    bool nameSeen = false;
+    std::string nameKey; // the first NAME value without slashes
+
+    // The birth or death event being read. Its date and place are taken together when it closes,
+    // and only from the first event of its kind with a date (else the first of its kind).
+    std::string eventDate;
+    std::string eventPlace;
+    bool birthSeen = false, birthDated = false;
+    bool deathSeen = false, deathDated = false;
+
+    void reset() {
+        person = nullptr;
+        family = nullptr;
+        context = Context::None;
+        currentChildOf.clear();
+        nameSeen = false;
+        nameKey.clear();
+        birthSeen = birthDated = deathSeen = deathDated = false;
+    }
 };
 
 using PersonHandler = void (*)(ReadState&, Individual&, std::string_view value);
@@ -73,13 +96,73 @@ bool containsAdopt(std::string_view value) {
     return false;
 }
 
-void readName(ReadState&, Individual& p, std::string_view value) {
-    std::string_view given = value;
+// The slashes around the surname: the first two, or the last two when there are three or more
+// (a slash inside the given part, as in "Ralph (5th/7th Lord of) /GREYSTOKE/"). A lone slash
+// opens a surname that runs to the end.
+struct SurnameSlashes {
+    std::size_t open = std::string_view::npos;
+    std::size_t close = std::string_view::npos;
+};
+
+SurnameSlashes surnameSlashes(std::string_view value) {
+    SurnameSlashes at;
+    at.open = value.find('/');
+    if (at.open == std::string_view::npos)
+        return at;
+    at.close = value.find('/', at.open + 1);
+    if (at.close == std::string_view::npos)
+        return at;
+    if (const auto last = value.rfind('/'); last != at.close) {
+        at.close = last;
+        at.open = value.rfind('/', last - 1);
+    }
+    return at;
+}
+
+// A name as one line of text for "Other names": every slash becomes a blank, blanks collapse.
+std::string nameWithoutSlashes(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    bool blank = false;
+    for (char c : value) {
+        if (c == '/' || c == ' ' || c == '\t') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank)
+            out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+// The first NAME is the person's name, split at its surname slashes; every later value that
+// differs is kept as another name (nicknames, married names and spellings are written this way).
+void readName(ReadState& s, Individual& p, std::string_view raw) {
+    std::string value;
+    appendValue(value, raw);
+    if (s.nameSeen) {
+        s.context = Context::LaterName;
+        std::string other = nameWithoutSlashes(value);
+        const std::string name =
+            s.nameKey.empty() ? nameWithoutSlashes(p.given + ' ' + p.surname) : s.nameKey;
+        if (!other.empty() && other != name &&
+            std::find(p.otherNames.begin(), p.otherNames.end(), other) == p.otherNames.end())
+            p.otherNames.push_back(std::move(other));
+        return;
+    }
+    s.context = Context::Name;
+    s.nameSeen = true;
+    s.nameKey = nameWithoutSlashes(value);
+    const std::string_view text = value;
+    std::string_view given = text;
     std::string_view surname;
-    if (const auto slash = value.find('/'); slash != std::string_view::npos) {
-        given = value.substr(0, slash);
-        surname = value.substr(slash + 1);
-        surname = surname.substr(0, surname.find('/'));
+    if (const auto at = surnameSlashes(text); at.open != std::string_view::npos) {
+        given = text.substr(0, at.open);
+        surname = text.substr(at.open + 1);
+        if (at.close != std::string_view::npos)
+            surname = surname.substr(0, at.close - at.open - 1);
     }
     given = trimText(given);
     surname = trimText(surname);
@@ -93,12 +176,36 @@ void readSex(ReadState&, Individual& p, std::string_view value) {
     p.sex = (value == "M" || value == "m") ? "male" : (value == "F" || value == "f") ? "female" : "unknown";
 }
 
+void openEvent(ReadState& s, Context kind) {
+    s.context = kind;
+    s.eventDate.clear();
+    s.eventPlace.clear();
+}
+
 void openBirth(ReadState& s, Individual&, std::string_view) {
-    s.context = Context::Birth;
+    openEvent(s, Context::Birth);
 }
 
 void openDeath(ReadState& s, Individual&, std::string_view) {
-    s.context = Context::Death;
+    openEvent(s, Context::Death);
+}
+
+// Called when the context closes. Later events of a kind are other claims (a second source, a
+// christening recorded as birth): mixing their date with an earlier place would combine claims.
+void closeEvent(ReadState& s) {
+    if (!s.person || (s.context != Context::Birth && s.context != Context::Death))
+        return;
+    const bool birth = s.context == Context::Birth;
+    bool& seen = birth ? s.birthSeen : s.deathSeen;
+    bool& dated = birth ? s.birthDated : s.deathDated;
+    const bool hasDate = !s.eventDate.empty();
+    if (!dated && (hasDate || !seen)) {
+        (birth ? s.person->birth : s.person->death) = std::move(s.eventDate);
+        if (birth)
+            s.person->place = std::move(s.eventPlace);
+        dated = hasDate;
+    }
+    seen = true;
 }
 
 void readChildOf(ReadState& s, Individual& p, std::string_view value) {
@@ -115,48 +222,47 @@ void readSpouseIn(ReadState&, Individual& p, std::string_view value) {
 
 void readNote(ReadState& s, Individual& p, std::string_view value) {
     s.context = Context::Note;
-    if (!value.empty() && value.front() == '@')
+    if (value.substr(0, 1) == "@" && value.substr(0, 2) != "@@")
         return; // a pointer to a shared note record
-    if (p.note.empty()) {
-        p.note = value;
-    } else {
+    if (!p.note.empty())
         p.note += '\n';
-        p.note += value;
-    }
+    appendValue(p.note, value);
 }
 
 void readContinuation(ReadState& s, Individual& p, std::string_view value) {
     if (s.context != Context::Note)
         return;
     p.note += '\n';
-    p.note += value;
+    appendValue(p.note, value);
 }
 
 void readConcatenation(ReadState& s, Individual& p, std::string_view value) {
     if (s.context == Context::Note)
-        p.note += value;
+        appendValue(p.note, value);
 }
 
-void readEventDate(ReadState& s, Individual& p, std::string_view value) {
-    if (s.context == Context::Birth)
-        p.birth = value;
-    else if (s.context == Context::Death)
-        p.death = value;
+// Within one event the last date wins and the first place.
+void readEventDate(ReadState& s, Individual&, std::string_view value) {
+    if ((s.context == Context::Birth || s.context == Context::Death) && !value.empty()) {
+        s.eventDate.clear();
+        appendValue(s.eventDate, value);
+    }
 }
 
-void readPlace(ReadState& s, Individual& p, std::string_view value) {
-    if (s.context == Context::Birth && p.place.empty())
-        p.place = value;
+void readPlace(ReadState& s, Individual&, std::string_view value) {
+    if (s.context == Context::Birth && s.eventPlace.empty())
+        appendValue(s.eventPlace, value);
 }
 
-void readGivenPart(ReadState&, Individual& p, std::string_view value) {
-    if (p.given.empty())
-        p.given = value;
+// GIVN and SURN fill what the name leaves empty, but never from a later NAME's structure.
+void readGivenPart(ReadState& s, Individual& p, std::string_view value) {
+    if (s.context != Context::LaterName && p.given.empty())
+        appendValue(p.given, value);
 }
 
-void readSurnamePart(ReadState&, Individual& p, std::string_view value) {
-    if (p.surname.empty())
-        p.surname = value;
+void readSurnamePart(ReadState& s, Individual& p, std::string_view value) {
+    if (s.context != Context::LaterName && p.surname.empty())
+        appendValue(p.surname, value);
 }
 
 void readPedigree(ReadState& s, Individual& p, std::string_view value) {
@@ -205,10 +311,9 @@ void openDivorce(ReadState& s, Family& f, std::string_view) {
 }
 
 void readFamilyDate(ReadState& s, Family& f, std::string_view value) {
-    if (s.context == Context::Marriage && !f.marriageDate)
-        f.marriageDate = value;
-    else if (s.context == Context::Divorce && !f.divorceDate)
-        f.divorceDate = value;
+    auto& date = s.context == Context::Marriage ? f.marriageDate : f.divorceDate;
+    if ((s.context == Context::Marriage || s.context == Context::Divorce) && !date)
+        appendValue(date.emplace(), value);
 }
 
 constexpr std::array<TagRow<FamilyHandler>, 6> kFamilyTags = {{
@@ -257,11 +362,10 @@ Record& startRecord(std::vector<Record>& records, std::unordered_map<std::string
 void readOneLine(ReadState& s, const Line& line) {
     std::array<char, 8> buffer;
     const std::string_view tag = upperTag(line.tag, buffer);
+    if (line.level <= 1)
+        closeEvent(s);
     if (line.level == 0) {
-        s.person = nullptr;
-        s.family = nullptr;
-        s.context = Context::None;
-        s.currentChildOf.clear();
+        s.reset();
         if (line.xref.empty())
             return;
         if (tag == "INDI")
@@ -315,7 +419,7 @@ ParsedFile parseGedcom(std::string_view text) {
     ParsedFile file;
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-    ReadState state{file, nullptr, nullptr, Context::None, {}};
+    ReadState state(file);
     forEachLine(text, [&](std::string_view raw) {
         const std::string_view trimmed = trimText(raw);
         if (trimmed.empty())
@@ -323,6 +427,7 @@ ParsedFile parseGedcom(std::string_view text) {
         if (const auto line = readLine(trimmed))
             readOneLine(state, *line);
     });
+    closeEvent(state);
     completeFamilies(file);
     return file;
 }

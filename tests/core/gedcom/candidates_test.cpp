@@ -48,3 +48,12 @@ TEST(GedcomCandidates, UserNameAndBirthYear) {
     EXPECT_EQ(firstFourDigits("abt 12 MAR 19501"), "1950");
     EXPECT_EQ(firstFourDigits("12/3/50"), "");
 }
+
+TEST(GedcomCandidates, NameIsTheFirstNameOfTheFile) {
+    const auto list = listCandidates(parseGedcom("0 @I1@ INDI\n1 NAME James Earl /Carter/ III\n"
+                                                 "1 NAME Chip //\n1 NAME Jimmy /Carter/\n"),
+                                     "Chip Carter");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, "James Earl Carter");
+    EXPECT_EQ(list[0].score, 10);
+}

@@ -19,6 +19,7 @@ struct Spot {
     const char* sex;
     const char* birth;
     const char* place;
+    std::vector<std::string> others = {};
 };
 
 struct FixtureCase {
@@ -33,7 +34,13 @@ const std::vector<FixtureCase>& fixtureCases() {
         {"torture-tgc55c-ansel-cr.ged",
          15,
          7,
-         {{"@PERSON1@", "William John", "Smith", "male", "31 DEC 1965", "Salt Lake City, UT, USA"},
+         {{"@PERSON1@",
+           "Joseph Tag",
+           "Torture",
+           "male",
+           "31 DEC 1965",
+           "Salt Lake City, UT, USA",
+           {"William John Smith"}},
           {"@I14@", "Charlie Accented", "ANSEL", "male", "15 JUN 1900", ""}}},
         {"gedcom555-sample-utf16le-bom-crlf.ged",
          3,
@@ -49,16 +56,23 @@ const std::vector<FixtureCase>& fixtureCases() {
         {"gramps512-export-adoptions-utf8.ged",
          52,
          16,
-         {{"@I0000@", "Anna Nana", "Hansdotter", "female", "2 OCT 1864",
+         {{"@I0000@",
+           "Anna",
+           "Hansdotter",
+           "female",
+           "2 OCT 1864",
            "L\xC3\xB6"
-           "derup, Malm\xC3\xB6hus L\xC3\xA4n, Sweden"},
+           "derup, Malm\xC3\xB6hus L\xC3\xA4n, Sweden",
+           {"Anna Nana Hansdotter"}},
           {"@I0043@", "\xE3\x83\x94\xE3\x83\xBC\xE3\x82\xBF\xE3\x83\xBC",
            "\xE3\x83\xAA\xE3\x83\x81\xE3\x83\x9F\xE3\x82\xB7\xE3\x82\xAD\xE3\x82\xB9\xE3\x82\xA4\xE3\x83\x9F",
            "", "", ""}}},
         {"ftm24-pres2020-utf8-bom.ged",
          2322,
          1115,
-         {{"@I2186@", "Ivana M Winklmayr", "Zeln\xC3\xAD\xC4\x8Dkov\xC3\xA1", "female", "", ""},
+         {{"@I2186@", "Ivana", "Zeln\xC3\xAD\xC4\x8Dkov\xC3\xA1", "female", "", "", {"Ivana M Winklmayr"}},
+          {"@I1579@", "James Earl", "Carter", "male", "", "", {"Chip"}},
+          {"@I1560@", "Gerald Rudolph", "Ford", "male", "", "", {"Gerald R Jr Ford"}},
           {"@I1951@", "Abner Osborn", "McKinley", "male", "", ""}}},
         {"rootsmagic11-export-utf8-bom.ged", 14, 5, {{"@I1@", "John William", "Smith", "male", "", ""}}},
         {"ftm17-irish-kings-ansi-cp1252.ged", 178, 113, {}},
@@ -91,6 +105,7 @@ TEST(GedcomFixtures, EveryRealFileReadsWithItsPeopleAndNames) {
             ASSERT_NE(p, nullptr) << s.tag;
             EXPECT_EQ(p->given, s.given) << s.tag;
             EXPECT_EQ(p->surname, s.surname) << s.tag;
+            EXPECT_EQ(p->otherNames, s.others) << s.tag;
             if (*s.sex)
                 EXPECT_EQ(p->sex, s.sex) << s.tag;
             if (*s.birth)

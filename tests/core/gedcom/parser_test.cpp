@@ -102,11 +102,14 @@ TEST(GedcomParser, NameSplitAndParts) {
         {"1 NAME /Smith/", "", "Smith"},
         {"1 NAME  Mary  ", "Mary", ""},
         {"1 NAME Ann /van der Berg", "Ann", "van der Berg"},
-        {"1 NAME A /B/ C /D/", "A", "B"},
-        // A later NAME wins part by part; GIVN and SURN only fill parts still empty.
-        {"1 NAME John /Smith/\n1 NAME /Jones/", "John", "Jones"},
+        // With three or more slashes the surname is between the last two; stray ones stay.
+        {"1 NAME Ralph (5th/7th Lord of) /GREYSTOKE/", "Ralph (5th/7th Lord of)", "GREYSTOKE"},
+        {"1 NAME A /B/ C /D/ Jr", "A /B/ C", "D"},
+        {"1 NAME a/b/c/", "a/b", "c"},
+        // GIVN and SURN only fill parts still empty.
         {"1 NAME /Smith/\n2 GIVN Jack\n2 SURN Other", "Jack", "Smith"},
         {"1 NAME\n2 GIVN Jack\n2 SURN Frost", "Jack", "Frost"},
+        {"1 NAME Ann@@home /X/", "Ann@home", "X"},
     };
     for (const auto& c : cases) {
         const auto f = parseGedcom(std::string("0 @I1@ INDI\n") + c.lines + "\n");
@@ -114,6 +117,97 @@ TEST(GedcomParser, NameSplitAndParts) {
         EXPECT_EQ(f.individuals[0].given, c.given) << c.lines;
         EXPECT_EQ(f.individuals[0].surname, c.surname) << c.lines;
     }
+}
+
+// Nicknames, married names and spellings are written as further NAME lines: the first one is the
+// name, and each later one that differs is kept as another name.
+TEST(GedcomParser, FirstNameIsTheNameLaterOnesAreOtherNames) {
+    struct Case {
+        const char* lines;
+        const char* given;
+        const char* surname;
+        std::vector<std::string> others;
+    };
+    const Case cases[] = {
+        {"1 NAME James Earl /Carter/ III\n1 NAME Chip //\n2 TYPE aka\n1 NAME Jimmy /Carter/",
+         "James Earl",
+         "Carter",
+         {"Chip", "Jimmy Carter"}},
+        {"1 NAME John /Smith/\n1 NAME /Jr/", "John", "Smith", {"Jr"}},
+        // Repeats of the name, with or without slashes and blanks, add nothing; nor do repeats.
+        {"1 NAME John /Smith/\n1 NAME John Smith\n1 NAME  John  / Smith /\n1 NAME Jack\n1 NAME Jack",
+         "John",
+         "Smith",
+         {"Jack"}},
+        // A later NAME's parts never fill the name.
+        {"1 NAME /Smith/\n1 NAME Mary /Jones/\n2 GIVN Mary\n2 SURN Jones", "", "Smith", {"Mary Jones"}},
+        {"1 NAME\n2 GIVN Jack\n2 SURN Frost\n1 NAME Jack /Frost/\n1 NAME", "Jack", "Frost", {}},
+        {"1 NAME Ralph /Greystoke/\n1 NAME Ralph (5th/7th Lord of) /GREYSTOKE/",
+         "Ralph",
+         "Greystoke",
+         {"Ralph (5th 7th Lord of) GREYSTOKE"}},
+    };
+    for (const auto& c : cases) {
+        const auto f = parseGedcom(std::string("0 @I1@ INDI\n") + c.lines + "\n0 @I2@ INDI\n1 NAME Next\n");
+        ASSERT_EQ(f.individuals.size(), 2u) << c.lines;
+        EXPECT_EQ(f.individuals[0].given, c.given) << c.lines;
+        EXPECT_EQ(f.individuals[0].surname, c.surname) << c.lines;
+        EXPECT_EQ(f.individuals[0].otherNames, c.others) << c.lines;
+        EXPECT_EQ(f.individuals[1].given, "Next") << c.lines;
+        EXPECT_TRUE(f.individuals[1].otherNames.empty()) << c.lines;
+    }
+}
+
+// Several birth or death events are different claims: date and place come from one of them.
+TEST(GedcomParser, BirthAndDeathComeFromOneEvent) {
+    struct Case {
+        const char* lines;
+        const char* birth;
+        const char* place;
+        const char* death;
+    };
+    const Case cases[] = {
+        // The first event with a date counts, with its own place (or none).
+        {"1 BIRT\n2 PLAC York\n1 BIRT\n2 PLAC Hull\n2 DATE 1901", "1901", "Hull", ""},
+        {"1 BIRT\n2 PLAC York\n1 BIRT\n2 DATE 1901", "1901", "", ""},
+        {"1 BIRT\n2 DATE 1900\n1 BIRT\n2 DATE 1901\n2 PLAC Hull", "1900", "", ""},
+        {"1 BIRT\n2 DATE 1900\n2 PLAC York\n1 BIRT\n2 DATE 1901\n2 PLAC Hull", "1900", "York", ""},
+        // Without any date, the first event.
+        {"1 BIRT\n2 PLAC York\n1 BIRT\n2 PLAC Hull", "", "York", ""},
+        {"1 BIRT Y\n2 DATE\n1 BIRT\n2 PLAC Hull\n2 DATE 1901", "1901", "Hull", ""},
+        {"1 DEAT Y\n1 DEAT\n2 DATE 1950\n1 DEAT\n2 DATE 1960", "", "", "1950"},
+        // Other lines between the events change nothing.
+        {"1 DEAT\n2 DATE 1950\n1 BIRT\n2 PLAC York\n1 SEX M\n1 BIRT\n3 DATE 1800\n2 DATE 1901", "1901", "",
+         "1950"},
+    };
+    for (const auto& c : cases) {
+        const auto f =
+            parseGedcom(std::string("0 @I1@ INDI\n") + c.lines + "\n0 @I2@ INDI\n1 BIRT\n2 PLAC X\n");
+        ASSERT_EQ(f.individuals.size(), 2u) << c.lines;
+        EXPECT_EQ(f.individuals[0].birth, c.birth) << c.lines;
+        EXPECT_EQ(f.individuals[0].place, c.place) << c.lines;
+        EXPECT_EQ(f.individuals[0].death, c.death) << c.lines;
+        EXPECT_EQ(f.individuals[1].place, "X") << c.lines;
+    }
+    // The last event of the file is taken too.
+    EXPECT_EQ(parseGedcom("0 @I1@ INDI\n1 BIRT\n2 DATE 1901").individuals.at(0).birth, "1901");
+}
+
+TEST(GedcomParser, DoubledAtSignIsOneLiteralAtSign) {
+    const auto f = parseGedcom("0 @I1@ INDI\n"
+                               "1 NOTE mail ann@@example.org\n"
+                               "2 CONT @@home\n"
+                               "1 NOTE @@not a pointer\n"
+                               "1 NOTE @N1@\n"
+                               "1 BIRT\n"
+                               "2 DATE @#DJULIAN@ 1700\n"
+                               "2 PLAC Caf@@\n"
+                               "1 FAMS @F@@1@\n");
+    const Individual& p = f.individuals.at(0);
+    EXPECT_EQ(p.note, "mail ann@example.org\n@home\n@not a pointer");
+    EXPECT_EQ(p.birth, "@#DJULIAN@ 1700");
+    EXPECT_EQ(p.place, "Caf@");
+    EXPECT_EQ(p.spouseIn.items(), std::vector<std::string>{"@F@@1@"}); // identifiers are kept as written
 }
 
 TEST(GedcomParser, EventsSexAndNotes) {
