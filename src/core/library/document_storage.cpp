@@ -86,7 +86,7 @@ std::optional<FileIdentity> lastSaved;
 // A stored document that is not blank and cannot be read as JSON (damaged by hand, by another
 // program, or cut short) is copied into Backups before the first save replaces it, so no save
 // ever destroys the only copy of the user's records.
-Status keepUnreadableDocument(const std::string& folder) {
+Status keepUnreadableDocument(const std::string& folder, const util::DiskSteps& steps) {
     const std::string db = joinPath(folder, kDocumentFile);
     {
         const auto identity = identityOf(db);
@@ -103,20 +103,20 @@ Status keepUnreadableDocument(const std::string& folder) {
     if (auto made = util::createFolders(backups); !made)
         return made.failure();
     const std::string name = freeFileName(backups, "library.db.unreadable-" + std::to_string(secondsNow()));
-    return util::replaceFileAtomically(joinPath(backups, name), *bytes);
+    return util::replaceFileAtomically(joinPath(backups, name), *bytes, {}, steps);
 }
 
-Answer saveData(const CommandArgs& args, const ProgressSink&) {
+Answer saveData(const CommandArgs& args, const ProgressSink&, const util::DiskSteps& steps) {
     const ActiveLibrary active = findActiveLibrary();
     if (active.state == ActiveLibrary::State::None)
         return Json(nullptr);
     // Answering success here would let the user keep typing into a library that is not saved.
     if (active.state == ActiveLibrary::State::Missing)
         return fail(kUnreachableMessage);
-    if (auto kept = keepUnreadableDocument(active.path); !kept)
+    if (auto kept = keepUnreadableDocument(active.path, steps); !kept)
         return kept.failure();
     const std::string db = joinPath(active.path, kDocumentFile);
-    if (auto saved = util::replaceFileAtomically(db, args.text("json"), kDocumentTempFile); !saved)
+    if (auto saved = util::replaceFileAtomically(db, args.text("json"), kDocumentTempFile, steps); !saved)
         return saved.failure();
     const auto identity = identityOf(db);
     std::lock_guard lock(lastSavedMutex);
@@ -132,9 +132,9 @@ Answer exportJson(const CommandArgs& args, const ProgressSink&) {
 
 } // namespace
 
-void bindDocumentStorageCommands(CommandTable& table) {
+void bindDocumentStorageCommands(CommandTable& table, const SharedDiskSteps& steps) {
     table.bind("load_data", loadData);
-    table.bind("save_data", saveData);
+    table.bind("save_data", steps, saveData);
     table.bind("export_json", exportJson);
 }
 
