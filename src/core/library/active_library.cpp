@@ -58,7 +58,7 @@ std::optional<std::string> resolveLibrary() {
     return std::move(active.path);
 }
 
-Result<std::string> resolveOrCreateLibrary() {
+Result<std::string> resolveOrCreateLibrary(const util::DiskSteps& steps) {
     ActiveLibrary active = findActiveLibrary();
     if (active.state == ActiveLibrary::State::Ok)
         return std::move(active.path);
@@ -68,9 +68,9 @@ Result<std::string> resolveOrCreateLibrary() {
     if (!documents)
         return fail("Could not locate your Documents folder: " + documents.error());
     const std::string folder = joinPath(*documents, kDefaultLibraryName);
-    if (auto made = initialiseLibrary(folder, kDefaultLibraryName); !made)
+    if (auto made = initialiseLibrary(folder, kDefaultLibraryName, steps); !made)
         return made.failure();
-    if (auto registered = registerLibrary(folder); !registered)
+    if (auto registered = registerLibrary(folder, steps); !registered)
         return registered.failure();
     return folder;
 }

@@ -2,6 +2,7 @@
 // the earlier `Hearthway` folder in Documents that older versions used without a registry.
 #pragma once
 
+#include "core/util/disk_steps.h"
 #include "core/util/result.h"
 
 #include <nlohmann/json.hpp>
@@ -31,7 +32,7 @@ std::optional<std::string> resolveLibrary();
 
 // The creating resolution: the usable library folder; with nothing registered the default library
 // "My Kinhaven Profile" is made in Documents and registered.
-Result<std::string> resolveOrCreateLibrary();
+Result<std::string> resolveOrCreateLibrary(const util::DiskSteps& steps = util::systemDisk());
 
 // The earlier library folder made usable, or nothing when there is none to adopt.
 std::optional<std::string> adoptEarlierLibrary();

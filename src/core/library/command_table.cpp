@@ -126,6 +126,12 @@ void CommandTable::bind(const std::string& name, Handler handler) {
     it->second.handler = std::move(handler);
 }
 
+void CommandTable::bind(const std::string& name, const SharedDiskSteps& steps, WritingHandler handler) {
+    bind(name, [steps, handler = std::move(handler)](const CommandArgs& args, const ProgressSink& progress) {
+        return handler(args, progress, *steps);
+    });
+}
+
 bool CommandTable::isBound(const std::string& name) const {
     auto it = entries_.find(name);
     return it != entries_.end() && it->second.handler;

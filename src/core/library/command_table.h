@@ -2,6 +2,7 @@
 // name and argument schema; arguments are checked against the schema before a handler runs.
 #pragma once
 
+#include "core/util/disk_steps.h"
 #include "core/util/result.h"
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +19,9 @@
 namespace kh::library {
 
 using Json = nlohmann::ordered_json;
+
+// The gate the commands that write pass every disk step through (see util::DiskSteps).
+using SharedDiskSteps = std::shared_ptr<const util::DiskSteps>;
 
 // OptionalFlag: a boolean that may be left out or null (then false).
 enum class ArgType { Text, OptionalText, TextList, Bytes, PairList, Count, OptionalFlag };
@@ -57,6 +62,8 @@ using ProgressSink = std::function<void(std::uint64_t done, std::uint64_t total)
 // knows from the command which of the two it is.
 using Answer = Result<Json>;
 using Handler = std::function<Answer(const CommandArgs&, const ProgressSink&)>;
+// A command that writes: it passes every disk step through the gate it is given.
+using WritingHandler = std::function<Answer(const CommandArgs&, const ProgressSink&, const util::DiskSteps&)>;
 
 struct CommandSpec {
     std::string name;
@@ -75,6 +82,7 @@ public:
     // Binds the handler of a command named in the table. Binding an unknown name is a
     // programming error and throws std::logic_error.
     void bind(const std::string& name, Handler handler);
+    void bind(const std::string& name, const SharedDiskSteps& steps, WritingHandler handler);
     bool isBound(const std::string& name) const;
     const CommandSpec* find(const std::string& name) const;
 

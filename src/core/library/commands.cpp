@@ -8,11 +8,16 @@
 namespace kh::library {
 
 std::shared_ptr<CommandTable> makeCommandTable() {
+    // The system's gate lives as long as the program; the pointer owns nothing.
+    return makeCommandTable(SharedDiskSteps(&util::systemDisk(), [](const util::DiskSteps*) {}));
+}
+
+std::shared_ptr<CommandTable> makeCommandTable(SharedDiskSteps steps) {
     auto table = std::make_shared<CommandTable>();
     // Each subsystem binds its own commands here.
-    bindLibraryCoreCommands(*table);
-    bindLibraryArchiveCommands(*table);
-    bindLibraryPlacementCommands(*table);
+    bindLibraryCoreCommands(*table, steps);
+    bindLibraryArchiveCommands(*table, steps);
+    bindLibraryPlacementCommands(*table, steps);
     bindOwnerAuthCommands(*table);
     return table;
 }

@@ -9,4 +9,7 @@ namespace kh::library {
 
 std::shared_ptr<CommandTable> makeCommandTable();
 
+// The same table with every disk step of the writing commands passed through `steps`.
+std::shared_ptr<CommandTable> makeCommandTable(SharedDiskSteps steps);
+
 } // namespace kh::library

@@ -89,7 +89,7 @@ std::optional<FileIdentity> lastSaved;
 // another program, or cut short). The copy goes into Backups, or beside library.db when Backups
 // cannot be written; until a copy exists nothing is replaced. A file this process saved itself is
 // never copied again.
-Status keepPreviousDocument(const std::string& folder, bool asked) {
+Status keepPreviousDocument(const std::string& folder, bool asked, const util::DiskSteps& steps) {
     const std::string db = joinPath(folder, kDocumentFile);
     {
         const auto identity = identityOf(db);
@@ -106,23 +106,23 @@ Status keepPreviousDocument(const std::string& folder, bool asked) {
     const std::string backups = joinPath(folder, "Backups");
     Status kept = util::createFolders(backups);
     if (kept)
-        kept = util::replaceFileAtomically(joinPath(backups, freeFileName(backups, name)), *bytes);
-    if (!kept && !util::replaceFileAtomically(joinPath(folder, freeFileName(folder, name)), *bytes))
+        kept = util::replaceFileAtomically(joinPath(backups, freeFileName(backups, name)), *bytes, {}, steps);
+    if (!kept && !util::replaceFileAtomically(joinPath(folder, freeFileName(folder, name)), *bytes, {}, steps))
         return kept;
     return okStatus();
 }
 
-Answer saveData(const CommandArgs& args, const ProgressSink&) {
+Answer saveData(const CommandArgs& args, const ProgressSink&, const util::DiskSteps& steps) {
     const ActiveLibrary active = findActiveLibrary();
     if (active.state == ActiveLibrary::State::None)
         return Json(nullptr);
     // Answering success here would let the user keep typing into a library that is not saved.
     if (active.state == ActiveLibrary::State::Missing)
         return fail(kUnreachableMessage);
-    if (auto kept = keepPreviousDocument(active.path, args.flag("keepPrevious")); !kept)
+    if (auto kept = keepPreviousDocument(active.path, args.flag("keepPrevious"), steps); !kept)
         return kept.failure();
     const std::string db = joinPath(active.path, kDocumentFile);
-    if (auto saved = util::replaceFileAtomically(db, args.text("json"), kDocumentTempFile); !saved)
+    if (auto saved = util::replaceFileAtomically(db, args.text("json"), kDocumentTempFile, steps); !saved)
         return saved.failure();
     const auto identity = identityOf(db);
     std::lock_guard lock(lastSavedMutex);
@@ -138,9 +138,9 @@ Answer exportJson(const CommandArgs& args, const ProgressSink&) {
 
 } // namespace
 
-void bindDocumentStorageCommands(CommandTable& table) {
+void bindDocumentStorageCommands(CommandTable& table, const SharedDiskSteps& steps) {
     table.bind("load_data", loadData);
-    table.bind("save_data", saveData);
+    table.bind("save_data", steps, saveData);
     table.bind("export_json", exportJson);
 }
 

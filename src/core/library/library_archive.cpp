@@ -2,11 +2,13 @@
 
 #include "core/library/file_names.h"
 #include "core/library/library_folder.h"
+#include "core/library/unfinished_work.h"
 #include "core/library/zip_reader.h"
 #include "core/library/zip_writer.h"
 #include "core/util/file_io.h"
 #include "core/util/utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,9 +30,15 @@ bool leftOutOfArchive(const std::string& relative) {
 
 struct ArchiveWalk {
     ZipWriter& zip;
-    dev_t destDevice;
-    ino_t destInode;
+    // The archive being written and the file it replaces may lie inside the library (in
+    // Exports, say); neither goes into the archive.
+    std::vector<std::optional<FolderIdentity>> leftOut;
     std::uint64_t totalBytes = 0;
+
+    bool isLeftOut(const struct stat& st) const {
+        const FolderIdentity id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+        return std::find(leftOut.begin(), leftOut.end(), id) != leftOut.end();
+    }
 };
 
 // Depth-first in the order the system lists each folder, a folder's entry before its contents.
@@ -57,6 +65,8 @@ Status addFolderContents(ArchiveWalk& walk, const std::string& folder, const std
         if (::lstat(path.c_str(), &own) != 0)
             continue;
         if (S_ISDIR(own.st_mode)) {
+            if (walk.isLeftOut(own))
+                continue;
             if (auto added = walk.zip.addFolder(entryName + "/"); !added)
                 return added;
             if (auto inner = addFolderContents(walk, path, entryName); !inner)
@@ -66,8 +76,7 @@ Status addFolderContents(ArchiveWalk& walk, const std::string& folder, const std
         struct stat target {};
         if (::stat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode))
             continue; // a link to nothing or to a folder, a socket, a device
-        // The archive being written may lie inside the library (in Exports, say).
-        if (target.st_dev == walk.destDevice && target.st_ino == walk.destInode)
+        if (walk.isLeftOut(target))
             continue;
         if (auto added = walk.zip.addFile(entryName, path); !added)
             return added;
@@ -78,13 +87,14 @@ Status addFolderContents(ArchiveWalk& walk, const std::string& folder, const std
 
 } // namespace
 
-Status writeLibraryArchive(const std::string& folder, const std::string& dest, const ProgressSink& progress) {
-    auto zip = ZipWriter::create(dest);
+namespace {
+
+Status writeArchiveFile(const std::string& folder, const std::string& path,
+                        std::vector<std::optional<FolderIdentity>> leftOut, const ProgressSink& progress) {
+    auto zip = ZipWriter::create(path);
     if (!zip)
         return zip.failure();
-    struct stat destStat {};
-    ::stat(dest.c_str(), &destStat);
-    ArchiveWalk walk{**zip, destStat.st_dev, destStat.st_ino};
+    ArchiveWalk walk{**zip, std::move(leftOut)};
     if (auto added = addFolderContents(walk, folder, ""); !added)
         return added;
     const std::uint64_t total = walk.totalBytes;
@@ -94,6 +104,34 @@ Status writeLibraryArchive(const std::string& folder, const std::string& dest, c
             progress(static_cast<std::uint64_t>(done * static_cast<double>(total)), total);
         };
     return (*zip)->close(fraction);
+}
+
+} // namespace
+
+Status writeLibraryArchive(const std::string& folder, const std::string& dest, const ProgressSink& progress,
+                           const util::DiskSteps& steps) {
+    // Written whole in a hidden folder beside the destination, flushed, then renamed over it: a
+    // failure or a crash leaves the destination as it was (an earlier backup stays whole).
+    UnfinishedWork work = newWork(UnfinishedWork::Kind::Temp);
+    work.temp = hiddenSibling(dest, "export");
+    (void)recordWork(work, steps);
+    if (::mkdir(work.temp.c_str(), 0777) != 0)
+        return abandonWork(work, steps, fail(util::osError(errno)));
+    const std::string archive = joinPath(work.temp, "archive.zip");
+    struct stat replaced {};
+    std::optional<FolderIdentity> replacedId;
+    if (::stat(dest.c_str(), &replaced) == 0)
+        replacedId = FolderIdentity{static_cast<std::uint64_t>(replaced.st_dev),
+                                    static_cast<std::uint64_t>(replaced.st_ino)};
+    Status written = writeArchiveFile(folder, archive, {identityOf(work.temp), replacedId}, progress);
+    if (written)
+        written = util::flushPath(archive, steps);
+    if (written)
+        written = util::renamePath(archive, dest, steps);
+    if (written)
+        (void)util::flushFolder(std::filesystem::path(work.temp).parent_path().string(), steps);
+    (void)closeWork(work, steps);
+    return written;
 }
 
 Result<Json> peekLibraryArchive(const std::string& zipPath) {
@@ -152,7 +190,7 @@ Result<Json> peekLibraryArchive(const std::string& zipPath) {
 }
 
 Result<std::string> unpackLibraryArchive(const std::string& zipPath, const std::string& dest,
-                                         const ProgressSink& progress) {
+                                         const ProgressSink& progress, const util::DiskSteps& steps) {
     auto zip = ZipReader::open(zipPath);
     if (!zip)
         return zip.failure();
@@ -179,6 +217,8 @@ Result<std::string> unpackLibraryArchive(const std::string& zipPath, const std::
         }
         if (auto made = util::createFolders(std::filesystem::path(path).parent_path().string()); !made)
             return made.failure();
+        if (auto allowed = steps.before(util::DiskStep::Write, path); !allowed)
+            return allowed.failure();
         // O_NOFOLLOW: entries are written as plain files, never through a link.
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0)
@@ -189,15 +229,19 @@ Result<std::string> unpackLibraryArchive(const std::string& zipPath, const std::
                 progress(done, total);
             return util::writeAll(fd, std::string_view(bytes, size));
         });
+        if (written)
+            written = util::flushFile(fd, path, steps);
         if (::close(fd) != 0 && written)
             written = fail(util::osError(errno));
         if (!written)
             return written.failure();
     }
-    if (auto root = findLibraryRoot(dest))
+    if (auto root = findLibraryRoot(dest)) {
+        if (auto flushed = util::flushFolderTree(dest, steps); !flushed)
+            return flushed.failure();
         return *root;
-    std::error_code ignored;
-    std::filesystem::remove_all(dest, ignored);
+    }
+    (void)util::removeTree(dest, steps);
     return fail(kNoRootMessage);
 }
 

@@ -14,21 +14,26 @@ inline constexpr const char* kNoRootMessage = "That ZIP doesn't look like a Kinh
 
 // Writes every file and folder below `folder` (the top-level Backups and Recycle Bin left out,
 // links to folders not followed) to the archive at `dest`. Progress counts file bytes.
+// The archive is written in a hidden folder beside `dest`, flushed and renamed over it, so a
+// failure or a crash never leaves a partial archive at `dest` or spoils the file it replaces.
 Status writeLibraryArchive(const std::string& folder, const std::string& dest,
-                           const ProgressSink& progress = {});
+                           const ProgressSink& progress = {},
+                           const util::DiskSteps& steps = util::systemDisk());
 
 // {"name", "people"} read from the first data.json of the archive.
 Result<Json> peekLibraryArchive(const std::string& zipPath);
 
 // Unpacks every safely named entry into the new folder `dest` (which must not exist yet) and
-// answers the library root inside it. Progress counts uncompressed bytes.
+// answers the library root inside it; every file and folder is flushed. Without a root the
+// folder is removed again. Progress counts uncompressed bytes.
 Result<std::string> unpackLibraryArchive(const std::string& zipPath, const std::string& dest,
-                                         const ProgressSink& progress = {});
+                                         const ProgressSink& progress = {},
+                                         const util::DiskSteps& steps = util::systemDisk());
 
 // The library root inside an unpacked archive: `folder` itself, else its first direct
 // sub-folder holding Library.hearth or else data.json.
 std::optional<std::string> findLibraryRoot(const std::string& folder);
 
-void bindLibraryArchiveCommands(CommandTable& table);
+void bindLibraryArchiveCommands(CommandTable& table, const SharedDiskSteps& steps);
 
 } // namespace kh::library

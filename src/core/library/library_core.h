@@ -5,16 +5,16 @@
 
 namespace kh::library {
 
-void bindLibraryStateCommands(CommandTable& table);
-void bindDocumentStorageCommands(CommandTable& table);
+void bindLibraryStateCommands(CommandTable& table, const SharedDiskSteps& steps);
+void bindDocumentStorageCommands(CommandTable& table, const SharedDiskSteps& steps);
 void bindLibraryFileCommands(CommandTable& table);
-void bindRecycleBinCommands(CommandTable& table);
+void bindRecycleBinCommands(CommandTable& table, const SharedDiskSteps& steps);
 
-inline void bindLibraryCoreCommands(CommandTable& table) {
-    bindLibraryStateCommands(table);
-    bindDocumentStorageCommands(table);
+inline void bindLibraryCoreCommands(CommandTable& table, const SharedDiskSteps& steps) {
+    bindLibraryStateCommands(table, steps);
+    bindDocumentStorageCommands(table, steps);
     bindLibraryFileCommands(table);
-    bindRecycleBinCommands(table);
+    bindRecycleBinCommands(table, steps);
 }
 
 // A JSON text answer: the value written out as a JSON string.

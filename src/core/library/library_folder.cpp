@@ -100,11 +100,11 @@ std::optional<MarkerRecord> readMarker(const std::string& folder) {
                         name->get<std::string>(), createdAt->get<std::uint64_t>()};
 }
 
-Status writeMarker(const std::string& folder, const std::string& name) {
+Status writeMarker(const std::string& folder, const std::string& name, const util::DiskSteps& steps) {
     MarkerRecord marker;
     marker.name = name;
     marker.createdAt = secondsNow();
-    return util::replaceFileAtomically(joinPath(folder, kMarkerFile), serializeMarker(marker));
+    return util::replaceFileAtomically(joinPath(folder, kMarkerFile), serializeMarker(marker), {}, steps);
 }
 
 bool hasMarker(const std::string& folder) {
@@ -119,17 +119,16 @@ Status ensureSubfolders(const std::string& folder) {
     return okStatus();
 }
 
-Status initialiseLibrary(const std::string& folder, const std::string& name) {
+Status initialiseLibrary(const std::string& folder, const std::string& name, const util::DiskSteps& steps) {
     if (auto made = util::createFolders(folder); !made)
         return made;
     if (auto subs = ensureSubfolders(folder); !subs)
         return subs;
     struct stat st {};
-    if (::lstat(joinPath(folder, kMarkerFile).c_str(), &st) != 0)
-        if (auto written = writeMarker(folder, name); !written)
-            return written;
     const std::string db = joinPath(folder, kDocumentFile);
     if (::lstat(db.c_str(), &st) != 0) {
+        if (auto allowed = steps.before(util::DiskStep::Write, db); !allowed)
+            return allowed;
         // O_EXCL: an existing document is never truncated, even if it appeared meanwhile.
         const int fd = ::open(db.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
@@ -137,6 +136,9 @@ Status initialiseLibrary(const std::string& folder, const std::string& name) {
         if (fd >= 0)
             ::close(fd);
     }
+    if (::lstat(joinPath(folder, kMarkerFile).c_str(), &st) != 0)
+        if (auto written = writeMarker(folder, name, steps); !written)
+            return written;
     return okStatus();
 }
 

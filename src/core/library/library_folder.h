@@ -2,6 +2,7 @@
 // folder-name rules shared by create, import and rename.
 #pragma once
 
+#include "core/util/disk_steps.h"
 #include "core/util/result.h"
 
 #include <array>
@@ -35,7 +36,8 @@ std::string serializeMarker(const MarkerRecord& marker);
 std::optional<MarkerRecord> readMarker(const std::string& folder);
 
 // Writes a fresh marker record with `name` and the current time (replaced atomically).
-Status writeMarker(const std::string& folder, const std::string& name);
+Status writeMarker(const std::string& folder, const std::string& name,
+                   const util::DiskSteps& steps = util::systemDisk());
 
 // The marker test: the metadata of Library.hearth can be read.
 bool hasMarker(const std::string& folder);
@@ -43,8 +45,10 @@ bool hasMarker(const std::string& folder);
 // Creates the six sub-folders in order; the first failure stops with the system's error text.
 Status ensureSubfolders(const std::string& folder);
 
-// Makes a folder a library. An existing library keeps its marker and library.db.
-Status initialiseLibrary(const std::string& folder, const std::string& name);
+// Makes a folder a library. An existing library keeps its marker and library.db. The marker is
+// written last, so a folder that holds one is whole.
+Status initialiseLibrary(const std::string& folder, const std::string& name,
+                         const util::DiskSteps& steps = util::systemDisk());
 
 // `text` without Unicode white space at either end.
 std::string trimWhiteSpace(std::string_view text);

@@ -6,11 +6,13 @@
 #include "core/library/library_core.h"
 #include "core/library/library_folder.h"
 #include "core/library/registry.h"
+#include "core/library/unfinished_work.h"
 #include "core/platform/platform.h"
 #include "core/util/atomic_file.h"
 #include "core/util/file_io.h"
 #include "core/util/utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -22,37 +24,32 @@ namespace kh::library {
 namespace {
 
 struct CopyState {
+    const util::DiskSteps& steps;
     const ProgressSink& progress;
     std::uint64_t total = 0;
     std::uint64_t done = 0;
 };
 
-Status copyInto(CopyState& state, const std::string& source, const std::string& target) {
+Status copyInto(CopyState& state, const std::string& source, const std::string& target, bool top) {
     if (auto made = util::createFolders(target); !made)
         return made;
-    DIR* dir = ::opendir(source.c_str());
-    if (!dir)
-        return fail(util::osError(errno));
-    std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    const int listError = errno;
-    ::closedir(dir);
-    if (listError != 0)
-        return fail(util::osError(listError));
+    auto listed = util::listFolder(source);
+    if (!listed)
+        return listed.failure();
+    std::vector<std::string>& names = *listed;
+    // The marker goes last: until the copy is complete it is no library.
+    if (top)
+        std::stable_partition(names.begin(), names.end(),
+                              [](const std::string& n) { return n != kMarkerFile; });
     for (const auto& name : names) {
         const std::string from = joinPath(source, name);
         const std::string to = joinPath(target, name);
         if (util::isDirectory(from)) {
-            if (auto copied = copyInto(state, from, to); !copied)
+            if (auto copied = copyInto(state, from, to, false); !copied)
                 return copied;
             continue;
         }
-        if (auto copied = util::copyFileContents(from, to); !copied)
+        if (auto copied = util::copyFileDurably(from, to, state.steps); !copied)
             return copied;
         struct stat st {};
         if (::stat(to.c_str(), &st) == 0)
@@ -60,7 +57,7 @@ Status copyInto(CopyState& state, const std::string& source, const std::string& 
         if (state.progress)
             state.progress(std::min(state.done, state.total), state.total);
     }
-    return okStatus();
+    return util::flushFolder(target, state.steps);
 }
 
 std::string displayNameOf(const std::string& name) {
@@ -68,20 +65,78 @@ std::string displayNameOf(const std::string& name) {
     return display.empty() ? std::string(kDefaultLibraryName) : display;
 }
 
-Answer createLibrary(const CommandArgs& args, const ProgressSink&) {
+std::string parentOf(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    return std::filesystem::path(trimmed).parent_path().string();
+}
+
+Answer createLibrary(const CommandArgs& args, const ProgressSink&, const util::DiskSteps& steps) {
     auto parent = parentFolderOrDocuments(args.optionalText("parentDir"));
     if (!parent)
         return parent.failure();
     const std::string name = displayNameOf(args.text("name"));
     const std::string folder = joinPath(*parent, cleanFolderName(name));
-    if (auto made = initialiseLibrary(folder, name); !made)
+    if (auto made = initialiseLibrary(folder, name, steps); !made)
         return made.failure();
-    if (auto registered = registerLibrary(folder); !registered)
+    if (auto registered = registerLibrary(folder, steps); !registered)
         return registered.failure();
     return jsonText(okStatusOf(folder));
 }
 
-Answer moveLibrary(const CommandArgs& args, const ProgressSink& progress) {
+// Gives the library folder its new place by a rename, then `finish` (write the marker, register).
+// When `finish` fails the folder is renamed back, so the registry still names a whole library;
+// should that fail too, the record stays and the next start registers the folder where it is.
+// The work must be recorded; it is forgotten when done. A failed rename is answered as a value,
+// with nothing changed and the record kept (the caller may go on another way).
+Result<Status> placeByRename(const UnfinishedWork& work, const util::DiskSteps& steps,
+                             const std::function<Status()>& finish) {
+    if (auto renamed = util::renameNoReplace(work.old, work.target, steps); !renamed)
+        return renamed;
+    (void)util::flushFolder(parentOf(work.target), steps);
+    if (auto finished = finish(); !finished) {
+        if (util::renameNoReplace(work.target, work.old, steps))
+            forgetWork(work, steps);
+        return finished.failure();
+    }
+    forgetWork(work, steps);
+    return okStatus();
+}
+
+UnfinishedWork recordedMove(const std::string& old, const std::string& target) {
+    UnfinishedWork work = newWork(UnfinishedWork::Kind::Move);
+    work.old = old;
+    work.target = target;
+    work.oldIdentity = identityOf(old);
+    work.temp = hiddenSibling(target, "move");
+    work.trash = hiddenSibling(old, "old");
+    return work;
+}
+
+// Another volume: copy into a hidden folder beside the target, flush it, rename it into place,
+// register it, and only then delete the old folder. Until the registration the old library is
+// the registered one and the copy is undone; after it, the new one is.
+Answer moveByCopy(const UnfinishedWork& work, const util::DiskSteps& steps, const ProgressSink& progress) {
+    if (auto copied = copyFolderTree(work.old, work.temp, progress, steps); !copied)
+        return abandonWork(work, steps, copied.failure());
+    if (auto placed = util::renameNoReplace(work.temp, work.target, steps); !placed)
+        return abandonWork(work, steps, placed.failure());
+    if (auto flushed = util::flushFolder(parentOf(work.target), steps); !flushed)
+        return abandonWork(work, steps, flushed.failure());
+    if (auto registered = registerLibrary(work.target, steps); !registered)
+        return abandonWork(work, steps, registered.failure());
+    // The move is done. An old folder that cannot be deleted is reported, not a failure, and
+    // the next start tries again.
+    Json status = okStatusOf(work.target);
+    if (auto left = discardOldFolder(work, steps))
+        status["leftBehind"] = Json::array({util::toValidUtf8(*left)});
+    else
+        forgetWork(work, steps);
+    return jsonText(status);
+}
+
+Answer moveLibrary(const CommandArgs& args, const ProgressSink& progress, const util::DiskSteps& steps) {
     const auto folder = resolveLibrary();
     if (!folder)
         return fail("There is no library to move.");
@@ -94,59 +149,69 @@ Answer moveLibrary(const CommandArgs& args, const ProgressSink& progress) {
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0)
         return fail("A folder with the same name already exists in that location.");
-    if (::rename(folder->c_str(), target.c_str()) != 0) {
-        // A library cannot be copied into itself: the copy would list its own growing target.
-        if (isInside(target, *folder))
-            return fail(util::osError(EINVAL));
-        // Another volume (or any other refusal): copy everything, then remove the original.
-        if (auto copied = copyFolderTree(*folder, target, progress); !copied)
-            return copied.failure();
-        std::error_code ec;
-        std::filesystem::remove_all(*folder, ec);
-        if (ec)
-            return fail(util::osError(ec.value()));
+    const UnfinishedWork work = recordedMove(*folder, target);
+    if (auto recorded = recordWork(work, steps); !recorded)
+        return recorded.failure();
+    auto renamed = placeByRename(work, steps, [&] { return registerLibrary(target, steps); });
+    if (!renamed)
+        return renamed.failure();
+    if (renamed->ok())
+        return jsonText(okStatusOf(target));
+    // A library cannot be copied into itself: the copy would list its own growing target.
+    if (isInside(target, *folder)) {
+        forgetWork(work, steps);
+        return fail(util::osError(EINVAL));
     }
-    if (auto registered = registerLibrary(target); !registered)
-        return registered.failure();
-    return jsonText(okStatusOf(target));
+    return moveByCopy(work, steps, progress);
 }
 
-Answer renameLibrary(const CommandArgs& args, const ProgressSink&) {
+Answer renameLibrary(const CommandArgs& args, const ProgressSink&, const util::DiskSteps& steps) {
     const auto folder = resolveLibrary();
     if (!folder)
         return fail("There is no library to rename.");
     const std::string name = displayNameOf(args.text("name"));
-    std::string trimmed = *folder;
-    while (trimmed.size() > 1 && trimmed.back() == '/')
-        trimmed.pop_back();
-    const std::string parent = std::filesystem::path(trimmed).parent_path().string();
-    if (parent.empty() || !lastComponent(trimmed))
+    const std::string parent = parentOf(*folder);
+    if (parent.empty() || !lastComponent(*folder))
         return fail("The library path looks invalid.");
     const std::string target = joinPath(parent, cleanFolderName(name));
-    if (!samePath(target, *folder)) {
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) == 0)
-            return fail("A folder with that name already exists in this location.");
-        if (::rename(folder->c_str(), target.c_str()) != 0)
-            return fail(util::osError(errno));
+    const auto finish = [&]() -> Status {
+        MarkerRecord marker;
+        marker.name = name;
+        const auto previous = readMarker(target);
+        marker.createdAt = previous ? previous->createdAt : secondsNow();
+        if (auto written = util::replaceFileAtomically(joinPath(target, kMarkerFile), serializeMarker(marker),
+                                                       {}, steps);
+            !written)
+            return written;
+        return registerLibrary(target, steps);
+    };
+    if (samePath(target, *folder)) {
+        if (auto finished = finish(); !finished)
+            return finished.failure();
+        return jsonText(okStatusOf(target));
     }
-    MarkerRecord marker;
-    marker.name = name;
-    const auto previous = readMarker(target);
-    marker.createdAt = previous ? previous->createdAt : secondsNow();
-    if (auto written = util::replaceFileAtomically(joinPath(target, kMarkerFile), serializeMarker(marker));
-        !written)
-        return written.failure();
-    if (auto registered = registerLibrary(target); !registered)
-        return registered.failure();
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0)
+        return fail("A folder with that name already exists in this location.");
+    const UnfinishedWork work = recordedMove(*folder, target);
+    if (auto recorded = recordWork(work, steps); !recorded)
+        return recorded.failure();
+    auto renamed = placeByRename(work, steps, finish);
+    if (!renamed)
+        return renamed.failure();
+    if (!renamed->ok()) {
+        forgetWork(work, steps);
+        return renamed->failure();
+    }
     return jsonText(okStatusOf(target));
 }
 
 } // namespace
 
-Status copyFolderTree(const std::string& source, const std::string& target, const ProgressSink& progress) {
-    CopyState state{progress, progress ? tallyFiles(source).bytes : 0};
-    return copyInto(state, source, target);
+Status copyFolderTree(const std::string& source, const std::string& target, const ProgressSink& progress,
+                      const util::DiskSteps& steps) {
+    CopyState state{steps, progress, progress ? tallyFiles(source).bytes : 0};
+    return copyInto(state, source, target, true);
 }
 
 Result<std::string> parentFolderOrDocuments(const std::optional<std::string>& given) {
@@ -162,10 +227,10 @@ bool samePath(const std::string& a, const std::string& b) {
     return isInside(a, b) && isInside(b, a);
 }
 
-void bindLibraryPlacementCommands(CommandTable& table) {
-    table.bind("create_library", createLibrary);
-    table.bind("move_library", moveLibrary);
-    table.bind("rename_library", renameLibrary);
+void bindLibraryPlacementCommands(CommandTable& table, const SharedDiskSteps& steps) {
+    table.bind("create_library", steps, createLibrary);
+    table.bind("move_library", steps, moveLibrary);
+    table.bind("rename_library", steps, renameLibrary);
 }
 
 } // namespace kh::library

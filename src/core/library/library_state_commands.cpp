@@ -6,6 +6,7 @@
 #include "core/library/library_core.h"
 #include "core/library/library_folder.h"
 #include "core/library/registry.h"
+#include "core/library/unfinished_work.h"
 #include "core/platform/platform.h"
 #include "core/util/file_io.h"
 #include "core/util/utf8.h"
@@ -22,11 +23,21 @@ std::string pathText(const std::string& folder, const char* sub) {
     return util::toValidUtf8(joinPath(folder, sub));
 }
 
-Answer libraryStatus(const CommandArgs&, const ProgressSink&) {
+Answer libraryStatus(const CommandArgs&, const ProgressSink&, const util::DiskSteps& steps) {
+    // The application asks this first on every start: work a crash cut short is settled now.
+    const std::vector<std::string> leftBehind = settleUnfinishedWork(steps);
     const ActiveLibrary active = findActiveLibrary();
     switch (active.state) {
-    case ActiveLibrary::State::Ok:
-        return jsonText(okStatusOf(active.path));
+    case ActiveLibrary::State::Ok: {
+        Json status = okStatusOf(active.path);
+        // Places that could not be removed are reported once, so the user can remove them.
+        if (!leftBehind.empty()) {
+            status["leftBehind"] = Json::array();
+            for (const auto& place : leftBehind)
+                status["leftBehind"].push_back(util::toValidUtf8(place));
+        }
+        return jsonText(status);
+    }
     case ActiveLibrary::State::Missing: {
         Json status;
         status["state"] = "missing";
@@ -88,7 +99,7 @@ Answer verifyLibrary(const CommandArgs&, const ProgressSink&) {
     return jsonText(report);
 }
 
-Answer setActiveLibrary(const CommandArgs& args, const ProgressSink&) {
+Answer setActiveLibrary(const CommandArgs& args, const ProgressSink&, const util::DiskSteps& steps) {
     std::string folder = args.text("path");
     // The user may pick the marker file itself.
     if (util::isRegularFile(folder))
@@ -96,13 +107,13 @@ Answer setActiveLibrary(const CommandArgs& args, const ProgressSink&) {
     if (!hasMarker(folder))
         return fail("That folder isn't a Kinhaven library — no Library.hearth file was found inside it.");
     (void)ensureSubfolders(folder);
-    if (auto registered = registerLibrary(folder); !registered)
+    if (auto registered = registerLibrary(folder, steps); !registered)
         return registered.failure();
     return jsonText(okStatusOf(folder));
 }
 
-Answer baseDir(const CommandArgs&, const ProgressSink&) {
-    auto folder = resolveOrCreateLibrary();
+Answer baseDir(const CommandArgs&, const ProgressSink&, const util::DiskSteps& steps) {
+    auto folder = resolveOrCreateLibrary(steps);
     if (!folder)
         return folder.failure();
     return Json(util::toValidUtf8(*folder));
@@ -110,12 +121,12 @@ Answer baseDir(const CommandArgs&, const ProgressSink&) {
 
 } // namespace
 
-void bindLibraryStateCommands(CommandTable& table) {
-    table.bind("library_status", libraryStatus);
+void bindLibraryStateCommands(CommandTable& table, const SharedDiskSteps& steps) {
+    table.bind("library_status", steps, libraryStatus);
     table.bind("library_info", libraryInfo);
     table.bind("verify_library", verifyLibrary);
-    table.bind("set_active_library", setActiveLibrary);
-    table.bind("base_dir", baseDir);
+    table.bind("set_active_library", steps, setActiveLibrary);
+    table.bind("base_dir", steps, baseDir);
 }
 
 } // namespace kh::library

@@ -5,6 +5,7 @@
 #include "core/library/folder_walk.h"
 #include "core/library/library_core.h"
 #include "core/library/library_folder.h"
+#include "core/library/unfinished_work.h"
 #include "core/util/file_io.h"
 #include "core/util/utf8.h"
 
@@ -71,7 +72,8 @@ std::uint64_t purgeCutoff(std::uint64_t now, std::uint64_t maxAgeDays) {
     return age > now ? 0 : now - age;
 }
 
-Status recycleFile(const std::string& library, const std::string& path, std::uint64_t now) {
+Status recycleFile(const std::string& library, const std::string& path, std::uint64_t now,
+                   const util::DiskSteps& steps) {
     const std::string bin = binOf(library);
     if (!util::isRegularFile(path) || !isInside(path, library) || isInside(path, bin))
         return okStatus();
@@ -79,14 +81,22 @@ Status recycleFile(const std::string& library, const std::string& path, std::uin
         return made.failure();
     const std::string wished = std::to_string(now) + "__" + lastComponent(path).value_or("file");
     const std::string dest = joinPath(bin, freeFileName(bin, wished));
-    if (::rename(path.c_str(), dest.c_str()) == 0)
+    if (util::renamePath(path, dest, steps))
         return okStatus();
     // Renaming fails across volumes (a Photos folder linked to another drive, say): copy, then
-    // delete. If the delete fails the file is in both places, which loses nothing.
-    if (auto copied = util::copyFileContents(path, dest); !copied) {
-        ::unlink(dest.c_str());
-        return copied;
-    }
+    // delete. A copy cut short stays hidden and goes on the next start; if the delete fails the
+    // file is in both places, which loses nothing.
+    UnfinishedWork work = newWork(UnfinishedWork::Kind::Temp);
+    work.temp = hiddenSibling(dest, "recycle");
+    (void)recordWork(work, steps);
+    Status moved = util::copyFileDurably(path, work.temp, steps);
+    if (moved)
+        moved = util::renameNoReplace(work.temp, dest, steps);
+    if (moved)
+        (void)util::flushFolder(bin, steps);
+    (void)closeWork(work, steps);
+    if (!moved)
+        return moved;
     ::unlink(path.c_str());
     return okStatus();
 }
@@ -113,11 +123,11 @@ Result<std::uint64_t> purgeRecycleBin(const std::string& library, std::uint64_t 
 
 namespace {
 
-Answer recycleFileCommand(const CommandArgs& args, const ProgressSink&) {
+Answer recycleFileCommand(const CommandArgs& args, const ProgressSink&, const util::DiskSteps& steps) {
     const auto library = resolveLibrary();
     if (!library)
         return Json(nullptr);
-    if (auto recycled = recycleFile(*library, args.text("path"), secondsNow()); !recycled)
+    if (auto recycled = recycleFile(*library, args.text("path"), secondsNow(), steps); !recycled)
         return recycled.failure();
     return Json(nullptr);
 }
@@ -165,8 +175,8 @@ Answer recycleBinInfo(const CommandArgs&, const ProgressSink&) {
 
 } // namespace
 
-void bindRecycleBinCommands(CommandTable& table) {
-    table.bind("recycle_file", recycleFileCommand);
+void bindRecycleBinCommands(CommandTable& table, const SharedDiskSteps& steps) {
+    table.bind("recycle_file", steps, recycleFileCommand);
     table.bind("purge_recycle_bin", purgeRecycleBinCommand);
     table.bind("empty_recycle_bin", emptyRecycleBin);
     table.bind("recycle_bin_info", recycleBinInfo);

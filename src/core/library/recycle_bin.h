@@ -2,6 +2,7 @@
 // second of removal ("<seconds>__<name>") until they are purged by age or the bin is emptied.
 #pragma once
 
+#include "core/util/disk_steps.h"
 #include "core/util/result.h"
 
 #include <cstdint>
@@ -13,8 +14,10 @@ namespace kh::library {
 inline constexpr const char* kRecycleBinFolder = "Recycle Bin";
 
 // Moves `path` into the bin of `library` when it is a regular file inside the library and not
-// already in the bin; otherwise does nothing. `now` is seconds since 1970.
-Status recycleFile(const std::string& library, const std::string& path, std::uint64_t now);
+// already in the bin; otherwise does nothing. `now` is seconds since 1970. Across volumes the file
+// is copied under a hidden name, flushed and renamed into the bin before the original goes.
+Status recycleFile(const std::string& library, const std::string& path, std::uint64_t now,
+                   const util::DiskSteps& steps = util::systemDisk());
 
 // The stamp at the front of a bin entry's name: the text before the first "__" (or the whole name)
 // read as an unsigned decimal with an optional "+"; nothing when it is not one.

@@ -72,19 +72,21 @@ Registry readRegistry() {
     return Registry{readText(json, "activeLibrary"), readText(json, "label")};
 }
 
-Status writeRegistry(const Registry& registry) {
+Status writeRegistry(const Registry& registry, const util::DiskSteps& steps) {
     auto path = registryPath();
     if (!path)
         return path.failure();
-    return util::replaceFileAtomically(*path, serializeRegistry(registry));
+    if (auto allowed = steps.before(util::DiskStep::Register, registry.activeLibrary.value_or("")); !allowed)
+        return allowed;
+    return util::replaceFileAtomically(*path, serializeRegistry(registry), {}, steps);
 }
 
-Status registerLibrary(const std::string& folder) {
-    return writeRegistry(Registry{folder, platform::locationLabel(folder)});
+Status registerLibrary(const std::string& folder, const util::DiskSteps& steps) {
+    return writeRegistry(Registry{folder, platform::locationLabel(folder)}, steps);
 }
 
-Status forgetActiveLibrary() {
-    return writeRegistry(Registry{});
+Status forgetActiveLibrary(const util::DiskSteps& steps) {
+    return writeRegistry(Registry{}, steps);
 }
 
 } // namespace kh::library

@@ -1,6 +1,7 @@
 // The library registry: registry.json in the settings folder names the active library folder.
 #pragma once
 
+#include "core/util/disk_steps.h"
 #include "core/util/result.h"
 
 #include <optional>
@@ -23,13 +24,13 @@ Result<std::string> registryPath();
 // A missing, unreadable or malformed registry reads as empty.
 Registry readRegistry();
 
-// Replaces the registry atomically.
-Status writeRegistry(const Registry& registry);
+// Replaces the registry atomically and durably.
+Status writeRegistry(const Registry& registry, const util::DiskSteps& steps = util::systemDisk());
 
 // Makes `folder` the active library, with its location label.
-Status registerLibrary(const std::string& folder);
+Status registerLibrary(const std::string& folder, const util::DiskSteps& steps = util::systemDisk());
 
 // Writes the registry with both values null.
-Status forgetActiveLibrary();
+Status forgetActiveLibrary(const util::DiskSteps& steps = util::systemDisk());
 
 } // namespace kh::library

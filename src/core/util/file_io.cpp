@@ -3,6 +3,7 @@
 #include "core/util/utf8.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,14 +79,32 @@ Result<std::string> readFileBytes(const std::string& path) {
     return bytes;
 }
 
-Status writeFileWhole(const std::string& path, std::string_view bytes) {
+namespace {
+
+// Runs `finish` and closes the descriptor, reporting the first failure.
+Status finishWriting(Fd& file, const BeforeClose& finish) {
+    if (finish)
+        if (auto done = finish(file.fd); !done)
+            return done;
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0)
+        return fail(osError(errno));
+    return okStatus();
+}
+
+} // namespace
+
+Status writeFileWhole(const std::string& path, std::string_view bytes, const BeforeClose& finish) {
     Fd file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
     if (file.fd < 0)
         return fail(osError(errno));
-    return writeAll(file.fd, bytes);
+    if (auto written = writeAll(file.fd, bytes); !written)
+        return written;
+    return finishWriting(file, finish);
 }
 
-Status copyFileContents(const std::string& source, const std::string& dest) {
+Status copyFileContents(const std::string& source, const std::string& dest, const BeforeClose& finish) {
     struct stat st {};
     auto opened = openForReading(source, st);
     if (!opened)
@@ -107,12 +126,7 @@ Status copyFileContents(const std::string& source, const std::string& dest) {
         if (auto written = writeAll(out.fd, std::string_view(buffer, static_cast<std::size_t>(n))); !written)
             return written;
     }
-    if (::close(out.fd) != 0) {
-        out.fd = -1;
-        return fail(osError(errno));
-    }
-    out.fd = -1;
-    return okStatus();
+    return finishWriting(out, finish);
 }
 
 Status createFolders(const std::string& path) {
@@ -138,6 +152,24 @@ Status createFolders(const std::string& path) {
     if (error == EEXIST && isDirectory(path))
         return okStatus();
     return fail(osError(error));
+}
+
+Result<std::vector<std::string>> listFolder(const std::string& path) {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return fail(osError(errno));
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    const int listError = errno;
+    ::closedir(dir);
+    if (listError != 0)
+        return fail(osError(listError));
+    return names;
 }
 
 bool pathExists(const std::string& path) {

@@ -4,25 +4,33 @@
 
 #include "core/util/result.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kh::util {
 
 // Reads the whole file. A folder fails with "Is a directory (os error 21)".
 Result<std::string> readFileBytes(const std::string& path);
 
+// Runs on a written file's descriptor before it is closed (to flush it, say).
+using BeforeClose = std::function<Status(int fd)>;
+
 // Creates or truncates the file (mode 0666 before umask) and writes every byte, continuing
 // partial writes and retrying interrupted ones.
-Status writeFileWhole(const std::string& path, std::string_view bytes);
+Status writeFileWhole(const std::string& path, std::string_view bytes, const BeforeClose& finish = {});
 
 // Copies the bytes of a regular file to `dest` (created or truncated). The source is opened
 // first, so a missing or unreadable source creates nothing.
-Status copyFileContents(const std::string& source, const std::string& dest);
+Status copyFileContents(const std::string& source, const std::string& dest, const BeforeClose& finish = {});
 
 // Creates a folder and any missing parents (mode 0777 before umask). An existing folder is fine;
 // an existing entry of another kind fails with "File exists (os error 17)".
 Status createFolders(const std::string& path);
+
+// The names in a folder (not "." and ".."), in the order the system lists them.
+Result<std::vector<std::string>> listFolder(const std::string& path);
 
 // Writes all of `bytes` to an open descriptor.
 Status writeAll(int fd, std::string_view bytes);

@@ -110,7 +110,7 @@ TEST_F(LibraryPlacement, MoveCopiesAcrossFileSystems) {
         EXPECT_EQ(error("move_library", {{"destParent", back.string()}}), "Permission denied (os error 13)");
         EXPECT_EQ(jsonValue("library_status")["path"], moved.string());
         EXPECT_TRUE(fs::exists(moved / "Photos" / "big.jpg"));
-        EXPECT_TRUE(fs::exists(back / "Family")) << "the partial copy stays";
+        EXPECT_EQ(fs::directory_iterator(back), fs::directory_iterator()) << "the partial copy is removed";
     }
     fs::permissions(moved / "Documents" / "deep" / "er" / "n.txt", fs::perms::owner_all);
     fs::remove_all(other);
