@@ -107,7 +107,8 @@ Status keepPreviousDocument(const std::string& folder, bool asked, const util::D
     Status kept = util::createFolders(backups);
     if (kept)
         kept = util::replaceFileAtomically(joinPath(backups, freeFileName(backups, name)), *bytes, {}, steps);
-    if (!kept && !util::replaceFileAtomically(joinPath(folder, freeFileName(folder, name)), *bytes, {}, steps))
+    if (!kept &&
+        !util::replaceFileAtomically(joinPath(folder, freeFileName(folder, name)), *bytes, {}, steps))
         return kept;
     return okStatus();
 }
