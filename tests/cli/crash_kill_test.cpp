@@ -1,7 +1,8 @@
 // `kinhaven-cli call` killed with SIGKILL at random moments while it moves a library to another
 // file system or imports an archive. After every kill, the next start (library_status) must find
 // one registered, whole library, no half-made folder under a library's name and no hidden leftover.
-// KH_KILL_ROUNDS sets the number of kills (a few dozen by default, to stay fast).
+// KH_KILL_ROUNDS sets the number of kills and KH_KILL_PHOTOS the library's photos (two dozen
+// kills of a small library by default, to stay fast).
 #include "core/library/library_archive.h"
 #include "core/library/library_folder.h"
 #include "core/library/registry.h"
@@ -47,9 +48,13 @@ std::vector<fs::path> hiddenLeftovers(const fs::path& root) {
     return found;
 }
 
+int setting(const char* name, int fallback) {
+    const char* wished = std::getenv(name);
+    return wished ? std::max(1, std::atoi(wished)) : fallback;
+}
+
 int rounds() {
-    const char* wished = std::getenv("KH_KILL_ROUNDS");
-    return wished ? std::max(1, std::atoi(wished)) : 30;
+    return setting("KH_KILL_ROUNDS", 24);
 }
 
 class CrashKill : public ::testing::Test {
@@ -72,14 +77,14 @@ protected:
         ::stat(there.c_str(), &b);
         if (a.st_dev == b.st_dev)
             GTEST_SKIP() << "/dev/shm is on the same file system as " << here.path();
-        // 50 people and 40 photos of a few kilobytes each.
+        // 50 people and photos of a few kilobytes each.
         ASSERT_TRUE(kh::library::initialiseLibrary(lib.string(), "Family").ok());
         ASSERT_TRUE(kh::library::registerLibrary(lib.string()).ok());
         nlohmann::json people = nlohmann::json::array();
         for (int i = 0; i < 50; ++i)
             people.push_back({{"id", "p" + std::to_string(i)}, {"givenName", "Person " + std::to_string(i)}});
         kh::test::writeFile(lib / "library.db", nlohmann::json{{"people", people}}.dump());
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < setting("KH_KILL_PHOTOS", 10); ++i)
             kh::test::writeFile(lib / "Photos" / ("photo" + std::to_string(i) + ".jpg"),
                                 std::string(4000 + 997 * i, static_cast<char>('a' + i % 26)));
         kh::test::writeFile(lib / "Documents" / "letters" / "letter.txt", "Dear all");

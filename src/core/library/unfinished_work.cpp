@@ -6,9 +6,12 @@
 #include "core/util/atomic_file.h"
 #include "core/util/file_io.h"
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kh::library {
 
@@ -42,6 +45,7 @@ Json toJson(const UnfinishedWork& work) {
     json["old"] = work.old;
     json["trash"] = work.trash;
     json["before"] = work.before ? Json(*work.before) : Json(nullptr);
+    json["process"] = work.process;
     if (work.oldIdentity)
         json["oldIdentity"] = Json::array({work.oldIdentity->device, work.oldIdentity->inode});
     return json;
@@ -68,6 +72,8 @@ std::optional<UnfinishedWork> fromJson(const nlohmann::json& json) {
     work.target = text("target");
     work.old = text("old");
     work.trash = text("trash");
+    if (const auto process = json.find("process"); process != json.end() && process->is_number_integer())
+        work.process = process->get<long>();
     if (const auto before = json.find("before"); before != json.end() && before->is_string())
         work.before = before->get<std::string>();
     if (const auto id = json.find("oldIdentity"); id != json.end() && id->is_array() && id->size() == 2 &&
@@ -179,6 +185,7 @@ UnfinishedWork newWork(UnfinishedWork::Kind kind) {
     work.kind = kind;
     work.id = util::uniqueName("");
     work.before = readRegistry().activeLibrary;
+    work.process = static_cast<long>(::getpid());
     return work;
 }
 
@@ -229,6 +236,12 @@ std::vector<std::string> settleUnfinishedWork(const util::DiskSteps& steps) {
         return leftBehind;
     std::vector<UnfinishedWork> remaining;
     for (auto& work : records) {
+        // Work of another program still running (kinhaven-cli beside the window) is its own.
+        if (work.process > 0 && work.process != static_cast<long>(::getpid()) &&
+            (::kill(static_cast<pid_t>(work.process), 0) == 0 || errno == EPERM)) {
+            remaining.push_back(std::move(work));
+            continue;
+        }
         Settled settled = settleWork(work, steps);
         leftBehind.insert(leftBehind.end(), settled.leftBehind.begin(), settled.leftBehind.end());
         if (!settled.done)

@@ -37,6 +37,7 @@ struct UnfinishedWork {
     std::string trash;                 // hidden name the old folder takes while it is deleted
     std::optional<std::string> before; // the active library when the work began
     std::optional<FolderIdentity> oldIdentity;
+    long process = 0; // the process doing the work: another one still running is not disturbed
 };
 
 // A record with a fresh id and the registry's active library as `before`.

@@ -122,9 +122,15 @@ public:
     }
 };
 
+// Flushing costs nothing in memory; the steps are the same on every file system.
+fs::path fastFolder() {
+    return fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+}
+
 class CrashSafety : public kh::test::LibraryTest, public ::testing::WithParamInterface<std::string> {
 protected:
-    kh::test::TempDir work;
+    kh::test::ScopedHome fastHome{fastFolder()}; // in place of the fixture's home from here on
+    kh::test::TempDir work{fastFolder()};
     kh::test::TempDir archives;
     std::shared_ptr<StepTrap> trap = std::make_shared<StepTrap>();
     std::shared_ptr<kh::library::CommandTable> gated = kh::library::makeCommandTable(trap);
@@ -203,6 +209,8 @@ protected:
         return {};
     }
 
+    fs::path settingsFolder() const { return fastHome.path() / ".local" / "share" / kh::platform::kAppId; }
+
     std::optional<std::string> active() const { return kh::library::readRegistry().activeLibrary; }
 
     // The archive at the destination is the earlier one or a complete new one, never partial.
@@ -277,7 +285,7 @@ protected:
     // What must hold once the next start has settled the work.
     void expectSettled() const {
         EXPECT_EQ(hiddenLeftovers(work.path()), std::vector<fs::path>{});
-        EXPECT_EQ(hiddenLeftovers(home.path()), std::vector<fs::path>{});
+        EXPECT_EQ(hiddenLeftovers(fastHome.path()), std::vector<fs::path>{});
         EXPECT_FALSE(fs::exists(settingsFolder() / "unfinished.json"));
         const std::string name = GetParam();
         const auto registered = active();
