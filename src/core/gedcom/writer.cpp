@@ -38,19 +38,38 @@ int monthOf(std::string_view w) {
 
 class Lines {
 public:
+    // A line whose value is text: a literal at-sign is written doubled, so that readers do not take
+    // it for the start of a pointer.
     void add(std::string_view level, std::string_view tag, std::string_view value = {}) {
-        out_ += level;
-        out_ += ' ';
-        out_ += tag;
+        start(level, tag);
         if (!value.empty()) {
             out_ += ' ';
+            for (std::size_t at; (at = value.find('@')) != std::string_view::npos;) {
+                out_ += value.substr(0, at + 1);
+                out_ += '@';
+                value.remove_prefix(at + 1);
+            }
             out_ += value;
         }
+        out_ += '\n';
+    }
+
+    // A line whose value is a cross-reference identifier (or a record line: "0 @I1@ INDI").
+    void addPointer(std::string_view level, std::string_view tag, std::string_view pointer) {
+        start(level, tag);
+        out_ += ' ';
+        out_ += pointer;
         out_ += '\n';
     }
     std::string take() { return std::move(out_); }
 
 private:
+    void start(std::string_view level, std::string_view tag) {
+        out_ += level;
+        out_ += ' ';
+        out_ += tag;
+    }
+
     std::string out_;
 };
 
@@ -76,7 +95,7 @@ struct FamilyLinks {
 };
 
 void writeIndividual(Lines& out, const Json& person, int index, const FamilyLinks& links) {
-    out.add("0", personRef(index), "INDI");
+    out.addPointer("0", personRef(index), "INDI");
     const std::string given = cleanValue(text(person, "givenName"));
     const std::string names = joinNonEmpty(given, cleanValue(text(person, "middleName")));
     out.add("1", "NAME",
@@ -117,7 +136,7 @@ void writeIndividual(Lines& out, const Json& person, int index, const FamilyLink
     const std::size_t none = static_cast<std::size_t>(-1);
     std::size_t firstAdoptive = none;
     for (const auto& [fam, adoptive] : links.childOf) {
-        out.add("1", "FAMC", familyRef(fam));
+        out.addPointer("1", "FAMC", familyRef(fam));
         if (adoptive) {
             out.add("2", "PEDI", "adopted");
             if (firstAdoptive == none)
@@ -126,10 +145,10 @@ void writeIndividual(Lines& out, const Json& person, int index, const FamilyLink
     }
     if (firstAdoptive != none) {
         out.add("1", "ADOP");
-        out.add("2", "FAMC", familyRef(firstAdoptive));
+        out.addPointer("2", "FAMC", familyRef(firstAdoptive));
     }
     for (std::size_t fam : links.spouseIn)
-        out.add("1", "FAMS", familyRef(fam));
+        out.addPointer("1", "FAMS", familyRef(fam));
 
     const std::string& notes = text(person, "notes");
     if (!trimText(notes).empty()) {
@@ -149,13 +168,13 @@ void writeIndividual(Lines& out, const Json& person, int index, const FamilyLink
 }
 
 void writeFamily(Lines& out, const ExportFamily& fam, std::size_t index) {
-    out.add("0", familyRef(index), "FAM");
+    out.addPointer("0", familyRef(index), "FAM");
     if (fam.husband >= 0)
-        out.add("1", "HUSB", personRef(fam.husband));
+        out.addPointer("1", "HUSB", personRef(fam.husband));
     if (fam.wife >= 0)
-        out.add("1", "WIFE", personRef(fam.wife));
+        out.addPointer("1", "WIFE", personRef(fam.wife));
     for (int child : fam.children)
-        out.add("1", "CHIL", personRef(child));
+        out.addPointer("1", "CHIL", personRef(child));
     const std::string marriage = cleanValue(fam.marriageDate);
     if (fam.married || !marriage.empty()) {
         out.add("1", "MARR");

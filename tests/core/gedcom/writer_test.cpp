@@ -111,3 +111,25 @@ TEST(GedcomWriter, DatesAndCleaning) {
         EXPECT_EQ(convertDate(c.in), c.out) << c.in;
     EXPECT_EQ(cleanValue("  a\r\n\r\nb\nc  "), "a b c");
 }
+
+// Other programs read an at-sign in a value as the start of a pointer unless it is doubled.
+TEST(GedcomWriter, AtSignsInValuesAreDoubled) {
+    Json ann = person("a", "Ann@home", "female");
+    ann["familyName"] = "x@y";
+    ann["alternativeNames"] = "@nn";
+    ann["location"] = "Caf@";
+    ann["notes"] = "mail a@b\n@";
+    const std::string text = buildGedcom(Json::object(), Json::array({ann}), Json::array(), {});
+    EXPECT_NE(text.find("0 @I2@ INDI\n1 NAME Ann@@home /x@@y/\n1 NAME @@nn\n2 TYPE aka\n1 SEX F\n1 BIRT\n"
+                        "2 PLAC Caf@@\n1 NOTE mail a@@b\n2 CONT @@\n"),
+              std::string::npos)
+        << text;
+    const ParsedFile file = parseGedcom(text);
+    const Individual* back = file.individual("@I2@");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->given, "Ann@home");
+    EXPECT_EQ(back->surname, "x@y");
+    EXPECT_EQ(back->otherNames, std::vector<std::string>{"@nn"});
+    EXPECT_EQ(back->place, "Caf@");
+    EXPECT_EQ(back->note, "mail a@b\n@");
+}
