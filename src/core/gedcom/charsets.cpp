@@ -3,6 +3,8 @@
 
 #include "core/util/text_unicode.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace kh::gedcom {
@@ -63,19 +65,82 @@ const CodePage& macRoman() {
     return page;
 }
 
-std::string decodeCodePage(std::string_view bytes, const CodePage& page) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
+namespace {
+
+void appendCodePage(std::string& out, std::string_view bytes, const CodePage& page) {
     for (unsigned char c : bytes) {
         if (c < 0x80)
             out += static_cast<char>(c);
         else
             appendUtf8(out, page.upper[c - 0x80]);
     }
+}
+
+} // namespace
+
+std::string decodeCodePage(std::string_view bytes, const CodePage& page) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    appendCodePage(out, bytes, page);
     return out;
 }
 
 namespace {
+
+bool isAsciiLetter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Letters of Windows-1252's upper half: the Latin-1 letters and Š š Œ œ Ž ž Ÿ.
+bool isWindowsLetter(char32_t c) {
+    return (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7) || c == 0x160 || c == 0x161 || c == 0x152 ||
+           c == 0x153 || c == 0x17D || c == 0x17E || c == 0x178;
+}
+
+bool isWindowsLower(char32_t c) {
+    return (c >= 0xDF && c <= 0xFF && c != 0xF7) || c == 0x161 || c == 0x153 || c == 0x17E;
+}
+
+bool isLatinCapital(char32_t c) {
+    return (c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x152 || c == 0x178;
+}
+
+// Mac Roman characters that do not stand against a letter in real text, but are what Windows-1252
+// letters become when read as Mac Roman: ä ‰, ö ˆ, ü ¸, ß ﬂ, á ·, à ‡, ú ˙, ù ˘, û ˚, ø ¯, Ä ƒ,
+// Å ≈, Ö ÷, ý ˝, þ ˛, ÿ ˇ.
+bool isStrayMark(char32_t c) {
+    static constexpr char32_t kMarks[] = {0x2030, 0x02C6, 0x00B8, 0xFB02, 0x00B7, 0x2021, 0x02D9, 0x02D8,
+                                          0x02DA, 0x00AF, 0x0192, 0x2248, 0x00F7, 0x02DD, 0x02DB, 0x02C7};
+    return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
+}
+
+// Whether one line (no line end) of a Mac Roman file is really Windows-1252.
+bool readsAsWindows1252(std::string_view line) {
+    const auto& mac = macRoman();
+    const auto& win = windows1252();
+    const auto at = [&](std::size_t i) {
+        return static_cast<unsigned char>(line[i]);
+    };
+    // Every upper byte of such a line is a Windows-1252 letter, so any upper byte counts as one.
+    const auto letterAt = [&](std::size_t i) {
+        return i < line.size() && (isAsciiLetter(at(i)) || at(i) >= 0x80);
+    };
+    bool implausible = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const unsigned char c = at(i);
+        if (c < 0x80)
+            continue;
+        if (!isWindowsLetter(win.upper[c - 0x80]))
+            return false;
+        const char32_t asMac = mac.upper[c - 0x80];
+        const bool afterLetter = i > 0 && letterAt(i - 1);
+        const bool afterLower = i > 0 && ((at(i - 1) >= 'a' && at(i - 1) <= 'z') ||
+                                          (at(i - 1) >= 0x80 && isWindowsLower(win.upper[at(i - 1) - 0x80])));
+        if ((isStrayMark(asMac) && (afterLetter || letterAt(i + 1))) || (isLatinCapital(asMac) && afterLower))
+            implausible = true;
+    }
+    return implausible;
+}
 
 // ANSEL spacing characters 0xA0..0xDF (0 = undefined). 0xBE/0xBF/0xCD-0xCF are GEDCOM's own
 // additions; 0xC7 and 0xC8 the later MARC ones (eszett, euro).
@@ -132,6 +197,23 @@ std::string decodeAnsel(std::string_view bytes) {
     }
     flushMarks();
     return anyMark ? util::composeCanonical(out) : out;
+}
+
+std::string decodeMacRomanMixed(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        const std::string_view line = bytes.substr(start, end - start);
+        appendCodePage(out, line, readsAsWindows1252(line) ? windows1252() : macRoman());
+        while (end < bytes.size() && (bytes[end] == '\r' || bytes[end] == '\n'))
+            out += bytes[end++];
+        start = end;
+    }
+    return out;
 }
 
 } // namespace kh::gedcom

@@ -175,7 +175,7 @@ std::string decodeGedcom(std::string_view bytes) {
     case Encoding::Cp437:
         return decodeCodePage(bytes, cp437());
     case Encoding::MacRoman:
-        return decodeCodePage(bytes, macRoman());
+        return decodeMacRomanMixed(bytes);
     case Encoding::Utf8:
         break;
     }

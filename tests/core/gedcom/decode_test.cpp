@@ -1,6 +1,8 @@
 #include "core/gedcom/decode.h"
 #include "core/gedcom/parser.h"
+#include "support/temp_dir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace kh::gedcom;
@@ -86,4 +88,46 @@ TEST(GedcomDecode, DeclaredCharsetIsReadFromTheHeaderOnly) {
     EXPECT_EQ(declaredCharset("0 HEAD\n1 SOUR X\n0 @I1@ INDI\n1 CHAR ANSI\n"), "");
     EXPECT_EQ(detectEncoding("0 HEAD\n1 CHAR ASCII\n"), Encoding::Utf8);
     EXPECT_EQ(detectEncoding(""), Encoding::Utf8);
+}
+
+// A few lines in the style of one Mac program, which declares MACINTOSH but writes most lines in
+// Windows-1252: each line comes out in the encoding it was written in.
+TEST(GedcomDecode, MacFileWithWindowsLinesReadsEachLineRight) {
+    const auto f = parseGedcomBytes(kh::test::readFile(std::filesystem::path(KH_OWN_FIXTURES_DIR) / "gedcom" /
+                                                       "import" / "mac-mixed-lines.ged"));
+    struct Row {
+        const char* tag;
+        const char* given;
+        const char* surname;
+        const char* place;
+    };
+    const Row rows[] = {
+        // Windows-1252: as Mac Roman these read "M¸ller", "L¸beck", "RenÈ", "Gˆteborg", "Straﬂer", "ƒlmhult".
+        {"@I1@", "Hans", "M\xC3\xBCller",
+         "L\xC3\xBC"
+         "beck"},
+        {"@I2@", "Ren\xC3\xA9", "Dupr\xC3\xA9", "G\xC3\xB6teborg"},
+        {"@I3@", "Anna",
+         "Stra\xC3\x9F"
+         "er",
+         "\xC3\x84lmhult"},
+        // Mac Roman, although Windows-1252 would read some of them as letters too ("MŸller", "OÕBrien").
+        {"@I4@", "J\xC3\xBCrgen", "M\xC3\xBCller", "Z\xC3\xBCrich"},
+        {"@I5@", "Sean",
+         "O\xE2\x80\x99"
+         "Brien",
+         "Aalen \xE2\x80\x93 Ulm"},
+        {"@I6@", "Gro",
+         "\xC3\x98"
+         "degaard",
+         "Fran\xC3\xA7ois"},
+    };
+    ASSERT_EQ(f.individuals.size(), std::size(rows));
+    for (const auto& r : rows) {
+        const Individual* p = f.individual(r.tag);
+        ASSERT_NE(p, nullptr) << r.tag;
+        EXPECT_EQ(p->given, r.given) << r.tag;
+        EXPECT_EQ(p->surname, r.surname) << r.tag;
+        EXPECT_EQ(p->place, r.place) << r.tag;
+    }
 }
