@@ -124,7 +124,8 @@ TEST(GedcomWriter, AtSignsInValuesAreDoubled) {
                         "2 PLAC Caf@@\n1 NOTE mail a@@b\n2 CONT @@\n"),
               std::string::npos)
         << text;
-    const Individual* back = parseGedcom(text).individual("@I2@");
+    const ParsedFile file = parseGedcom(text);
+    const Individual* back = file.individual("@I2@");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->given, "Ann@home");
     EXPECT_EQ(back->surname, "x@y");
