@@ -74,21 +74,12 @@ void planOnly(benchmark::State& state) {
     perPerson(state, double(state.range(0)));
 }
 
-// The generated library never reaches a disk: the store is not started, so it calls nothing.
-class NoDisk : public kh::model::CommandCaller {
-public:
-    void call(const std::string&, kh::library::Json, Done done) override {
-        if (done)
-            done(kh::fail("There is no disk here."));
-    }
-};
-
 void applyPlan(benchmark::State& state) {
     const auto file = kh::gedcom::parseGedcomBytes(fileOf(int(state.range(0))));
     const auto plan = kh::gedcom::planImport(file, kHome);
     for (auto _ : state) {
         state.PauseTiming();
-        NoDisk disk;
+        kh::bench::NoDisk disk;
         kh::model::ManualScheduler scheduler;
         auto store = std::make_unique<kh::model::Store>(disk, scheduler);
         state.ResumeTiming();

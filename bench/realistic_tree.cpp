@@ -39,6 +39,9 @@ constexpr std::array<const char*, 8> kPlaces = {"Bergen, Hordaland, Norway",
                                                 "Cork, Ireland",
                                                 "Lyon, France"};
 
+// The user's adoptive parents, their parents and a sibling each, and an adopted sibling.
+constexpr int kAdoptiveSide = 9;
+
 class Rng {
 public:
     explicit Rng(std::uint32_t seed)
@@ -132,7 +135,11 @@ struct Builder {
 
 GeneratedTree generateTree(const TreeShape& shape) {
     Rng rng(shape.seed);
-    Builder b{rng, std::max(shape.people, 2), {}, {}, {}, {}};
+    // Room is left for the user's adoptive family, made last.
+    Builder b{
+        rng, shape.people >= kAdoptiveSide * 4 ? shape.people - kAdoptiveSide : std::max(shape.people, 2),
+        {},  {},
+        {},  {}};
     const int clans = std::max(2, shape.people / 900);
     std::vector<int> current;
     for (int c = 0; c < clans && !b.full(); ++c)
@@ -190,33 +197,46 @@ GeneratedTree generateTree(const TreeShape& shape) {
         current = std::move(next);
     }
 
-    // The user: an adopted person of the youngest generation whose families are complete.
+    // The user: a person of the youngest generation whose families are complete, born into the
+    // clans and adopted by a couple from outside them, whose own small family is the adoptive side.
     const int youngest = std::max(0, static_cast<int>(familiesOfGeneration.size()) - 2);
     int home = -1;
     for (int g = youngest; g >= 0 && home < 0; --g)
-        for (int fam : familiesOfGeneration[g]) {
-            for (int child : b.tree.families[fam].children)
-                if (b.tree.people[child].birthFamily == fam && b.tree.people[child].adoptiveFamily >= 0) {
-                    home = child;
-                    break;
-                }
-            if (home >= 0)
+        for (int fam : familiesOfGeneration[g])
+            if (!b.tree.families[fam].children.empty()) {
+                home = b.tree.families[fam].children.front();
                 break;
-        }
-    if (home < 0) {
-        // No adoptee in the youngest generations: adopt one child of a deep family into another.
-        for (int g = youngest; g >= 0 && home < 0; --g) {
-            const auto& fams = familiesOfGeneration[g];
-            for (std::size_t k = 0; k + 1 < fams.size() && home < 0; ++k)
-                if (!b.tree.families[fams[k]].children.empty()) {
-                    home = b.tree.families[fams[k]].children.front();
-                    b.tree.people[home].adoptiveFamily = fams[k + 1];
-                    b.tree.families[fams[k + 1]].children.push_back(home);
-                }
-        }
-    }
+            }
     if (home < 0)
         home = 0;
+    b.target = std::max(shape.people, b.target);
+    if (shape.people >= kAdoptiveSide * 4 && b.tree.people[home].birthFamily >= 0) {
+        TreePerson& user = b.tree.people[home];
+        if (user.adoptiveFamily >= 0) {
+            auto& kids = b.tree.families[user.adoptiveFamily].children;
+            kids.erase(std::remove(kids.begin(), kids.end(), home), kids.end());
+        }
+        const int g = user.generation, year = user.birthYear;
+        const int father = b.person(true, rng.pick(144), g - 1, year - 32, -1);
+        const int mother = b.person(false, rng.pick(144), g - 1, year - 30, -1);
+        const int adoptive = b.family(father, mother, g - 1);
+        b.tree.families[adoptive].year = year - 5;
+        b.tree.people[home].adoptiveFamily = adoptive;
+        b.tree.families[adoptive].children.push_back(home);
+        const int sibling = b.person(rng.chance(50), b.tree.people[father].surname, g, year + 2, -1);
+        b.tree.people[sibling].adoptiveFamily = adoptive;
+        b.tree.families[adoptive].children.push_back(sibling);
+        for (int parent : {father, mother}) {
+            const TreePerson& p = b.tree.people[parent];
+            const int gf = b.person(true, p.surname, g - 2, p.birthYear - 28, -1);
+            const int gm = b.person(false, rng.pick(144), g - 2, p.birthYear - 26, -1);
+            const int fam = b.family(gf, gm, g - 2);
+            b.tree.people[parent].birthFamily = fam;
+            b.tree.families[fam].children.push_back(parent);
+            std::vector<int> ignored;
+            b.children(fam, 1, g - 1, ignored);
+        }
+    }
 
     // Renumber with the user first.
     const int count = static_cast<int>(b.tree.people.size());
@@ -332,19 +352,6 @@ std::string treeToGedcom(const GeneratedTree& tree, std::uint32_t seed) {
     out += "0 TRLR\n";
     return out;
 }
-
-namespace {
-
-// The generated library never reaches a disk.
-class NoDisk : public model::CommandCaller {
-public:
-    void call(const std::string&, library::Json, Done done) override {
-        if (done)
-            done(fail("There is no disk here."));
-    }
-};
-
-} // namespace
 
 nlohmann::ordered_json importedLibrary(const TreeShape& shape) {
     const std::string text = treeToGedcom(generateTree(shape), shape.seed);

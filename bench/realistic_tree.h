@@ -5,6 +5,8 @@
 // the kinship labels, the chart, loading and export see the depth real trees have.
 #pragma once
 
+#include "core/model/command_caller.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -50,6 +52,15 @@ GeneratedTree generateTree(const TreeShape& shape);
 // The tree as a GEDCOM 5.5.1 file (UTF-8, LF) whose individuals are @I1@ ... (@I1@ is person 0)
 // and families @F1@ ...; dates come in every form GEDCOM allows and some people have notes.
 std::string treeToGedcom(const GeneratedTree& tree, std::uint32_t seed = 7);
+
+// A store's disk for libraries made in memory: the store is never started, so nothing is called.
+class NoDisk : public model::CommandCaller {
+public:
+    void call(const std::string&, library::Json, Done done) override {
+        if (done)
+            done(fail("There is no disk here."));
+    }
+};
 
 // A library document made as a user makes one: the GEDCOM file imported with @I1@ as the user.
 nlohmann::ordered_json importedLibrary(const TreeShape& shape);

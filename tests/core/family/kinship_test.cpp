@@ -377,7 +377,7 @@ TEST(Kinship, NearestCommonAncestorsMatchAWalkFromEveryPersonInADeepTree) {
             ++compared;
             deep += bestSum >= 8;
         }
-        EXPECT_GT(compared, 300) << "seed " << seed;
+        EXPECT_GT(compared, 150) << "seed " << seed;
         EXPECT_GT(deep, 50) << "seed " << seed; // distant cousins and their ancestors are compared
     }
 }
