@@ -396,7 +396,7 @@ labelsFor(std::string_view userId, const std::vector<const Json*>& people, const
             for (auto it = p.begin(); it != p.end(); ++it) {
                 if (!it->is_string())
                     continue;
-                const std::string& key = it.key();
+                const std::string_view key = it.key();
                 if (key == "id")
                     id = it->get_ref<const std::string&>();
                 else if (key == "sex")
