@@ -1,82 +1,113 @@
-// GEDCOM import (read, chooser list, plan) of 100,000 individuals and export of a 50,000-person
-// library.
+// GEDCOM import of a realistic tree of 100,000 individuals (read, chooser list, plan, and applying
+// the plan to a library through the store) and export of a 50,000-person library imported the
+// same way. Targets: read + candidates + plan ≤ 1.5 s, apply ≤ 1 s, export ≤ 400 ms.
 #include "core/gedcom/candidates.h"
+#include "core/gedcom/import_apply.h"
 #include "core/gedcom/import_plan.h"
 #include "core/gedcom/parser.h"
 #include "core/gedcom/writer.h"
-#include "gedcom_generator.h"
-#include "library_generator.h"
+#include "core/model/scheduler.h"
+#include "core/model/store.h"
+#include "tree_cache.h"
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+
 namespace {
 
-const std::string& bigFile() {
-    static const std::string text = kh::bench::generateGedcom({100000, 7});
-    return text;
+const std::string& fileOf(int individuals) {
+    static std::map<int, std::string> made;
+    auto it = made.find(individuals);
+    if (it == made.end())
+        it = made.emplace(individuals, kh::bench::treeToGedcom(kh::bench::generateTree({individuals, 7}), 7))
+                 .first;
+    return it->second;
 }
 
-// An adopted individual deep in the tree, as a user would pick.
-std::string homeOf(const kh::gedcom::ParsedFile& file) {
-    for (std::size_t i = file.individuals.size() / 2; i < file.individuals.size(); ++i)
-        if (!file.individuals[i].adoptiveChildOf.empty())
-            return file.individuals[i].tag;
-    return file.individuals.front().tag;
+// The user as the generated file has them: @I1@, an adoptee of the youngest generation.
+const std::string kHome = "@I1@";
+
+void perPerson(benchmark::State& state, double people) {
+    state.counters["people"] = people;
+    state.counters["per_person"] = benchmark::Counter(people, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
 }
 
 void parseCandidatesPlan(benchmark::State& state) {
-    const std::string& text = bigFile();
+    const std::string& text = fileOf(int(state.range(0)));
     for (auto _ : state) {
         const auto file = kh::gedcom::parseGedcomBytes(text);
         const auto candidates = kh::gedcom::listCandidates(file, "Anna Maria Berg");
-        const auto plan = kh::gedcom::planImport(file, homeOf(file));
+        const auto plan = kh::gedcom::planImport(file, kHome);
         benchmark::DoNotOptimize(candidates.data());
         benchmark::DoNotOptimize(plan.people.data());
     }
     state.counters["bytes"] = static_cast<double>(text.size());
+    perPerson(state, double(state.range(0)));
 }
 
 void parseOnly(benchmark::State& state) {
+    const std::string& text = fileOf(int(state.range(0)));
     for (auto _ : state) {
-        const auto file = kh::gedcom::parseGedcomBytes(bigFile());
+        const auto file = kh::gedcom::parseGedcomBytes(text);
         benchmark::DoNotOptimize(file.individuals.data());
     }
+    perPerson(state, double(state.range(0)));
 }
 
 void candidatesOnly(benchmark::State& state) {
-    const auto file = kh::gedcom::parseGedcomBytes(bigFile());
+    const auto file = kh::gedcom::parseGedcomBytes(fileOf(int(state.range(0))));
     for (auto _ : state) {
         const auto candidates = kh::gedcom::listCandidates(file, "Anna Maria Berg");
         benchmark::DoNotOptimize(candidates.data());
     }
+    perPerson(state, double(state.range(0)));
 }
 
 void planOnly(benchmark::State& state) {
-    const auto file = kh::gedcom::parseGedcomBytes(bigFile());
-    const std::string home = homeOf(file);
+    const auto file = kh::gedcom::parseGedcomBytes(fileOf(int(state.range(0))));
     for (auto _ : state) {
-        const auto plan = kh::gedcom::planImport(file, home);
+        const auto plan = kh::gedcom::planImport(file, kHome);
         benchmark::DoNotOptimize(plan.people.data());
     }
+    perPerson(state, double(state.range(0)));
+}
+
+void applyPlan(benchmark::State& state) {
+    const auto file = kh::gedcom::parseGedcomBytes(fileOf(int(state.range(0))));
+    const auto plan = kh::gedcom::planImport(file, kHome);
+    for (auto _ : state) {
+        state.PauseTiming();
+        kh::bench::NoDisk disk;
+        kh::model::ManualScheduler scheduler;
+        auto store = std::make_unique<kh::model::Store>(disk, scheduler);
+        state.ResumeTiming();
+        const auto outcome = kh::gedcom::applyImport(*store, plan, true);
+        benchmark::DoNotOptimize(outcome.created);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    perPerson(state, double(plan.people.size()));
 }
 
 void exportLibrary(benchmark::State& state) {
-    kh::bench::LibraryShape shape;
-    shape.people = 50000;
-    shape.links = 100000;
-    static const auto document = kh::bench::generateLibrary(shape);
+    const auto& document = kh::bench::importedLibraryOf(int(state.range(0)));
     for (auto _ : state) {
         const std::string text = kh::gedcom::buildGedcom(document, {"both", true});
         benchmark::DoNotOptimize(text.data());
     }
+    perPerson(state, double(document["people"].size()));
 }
 
 } // namespace
 
-BENCHMARK(parseCandidatesPlan)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(parseOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(candidatesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(planOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(exportLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(parseCandidatesPlan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(parseOnly)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(candidatesOnly)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(planOnly)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(applyPlan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(exportLibrary)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -6,7 +6,7 @@
 #include "core/gedcom/parser.h"
 #include "core/library/commands.h"
 #include "core/model/store.h"
-#include "gedcom_generator.h"
+#include "realistic_tree.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,8 +28,10 @@ struct Fixture {
 
 const kh::gedcom::ImportPlan& plan() {
     static const kh::gedcom::ImportPlan p = [] {
-        const auto file = kh::gedcom::parseGedcomBytes(kh::bench::generateGedcom({5000, 7}));
-        return kh::gedcom::planImport(file, file.individuals[file.individuals.size() / 2].tag);
+        kh::bench::TreeShape shape;
+        shape.people = 5000;
+        const auto file = kh::gedcom::parseGedcomBytes(kh::bench::treeToGedcom(kh::bench::generateTree(shape)));
+        return kh::gedcom::planImport(file, "@I1@");
     }();
     return p;
 }

@@ -1,29 +1,40 @@
-// Load (parse + normalise) and save (serialise) of a big library document.
+// Load (read + parse + normalise) and save (serialise) of big library documents: libraries
+// imported from realistic trees of 10,000 to 100,000 people, and one with every kind of record.
+// Targets at 50,000 people: load ≤ 400 ms, serialise ≤ 200 ms.
 #include "core/model/normalizer.h"
 #include "core/model/serializer.h"
 #include "library_generator.h"
+#include "tree_cache.h"
 
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 namespace {
 
 using kh::model::Json;
 
-const std::string& bigLibraryText() {
-    static const std::string text = kh::model::serialize(kh::bench::generateLibrary({}));
-    return text;
+// Arg 0 is the library with every kind of record; others are imported trees of that many people.
+const std::string& libraryText(int people) {
+    static std::map<int, std::string> made;
+    auto it = made.find(people);
+    if (it == made.end())
+        it = made.emplace(people, kh::model::serialize(people == 0 ? kh::bench::generateLibrary({})
+                                                                   : kh::bench::importedLibraryOf(people)))
+                 .first;
+    return it->second;
 }
 
-const Json& bigLibrary() {
-    static const Json doc = [] {
-        kh::model::Stamps stamps;
-        return kh::model::loadDocumentText(bigLibraryText(), stamps).document;
-    }();
-    return doc;
+void perPerson(benchmark::State& state, const std::string& text) {
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    if (state.range(0) > 0)
+        state.counters["per_person"] =
+            benchmark::Counter(double(state.range(0)),
+                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void loadLibrary(benchmark::State& state) {
-    const std::string& text = bigLibraryText();
+    const std::string& text = libraryText(int(state.range(0)));
     kh::model::Stamps stamps;
     for (auto _ : state) {
         auto loaded = kh::model::loadDocumentText(text, stamps);
@@ -33,13 +44,12 @@ void loadLibrary(benchmark::State& state) {
         loaded.document = Json();
         state.ResumeTiming();
     }
-    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    perPerson(state, text);
 }
 
 // The general-purpose parser on the same text, for comparison.
-void parseOnly(benchmark::State& state) {
-    const std::string& text = bigLibraryText();
+void parseReference(benchmark::State& state) {
+    const std::string& text = libraryText(int(state.range(0)));
     for (auto _ : state) {
         Json doc = Json::parse(text);
         benchmark::DoNotOptimize(doc);
@@ -50,28 +60,20 @@ void parseOnly(benchmark::State& state) {
 }
 
 void serializeLibrary(benchmark::State& state) {
-    const Json& doc = bigLibrary();
-    std::size_t size = 0;
+    kh::model::Stamps stamps;
+    const Json doc = kh::model::loadDocumentText(libraryText(int(state.range(0))), stamps).document;
+    std::string text;
     for (auto _ : state) {
-        std::string text = kh::model::serialize(doc);
-        size = text.size();
+        text = kh::model::serialize(doc);
         benchmark::DoNotOptimize(text);
     }
-    state.counters["MB"] = static_cast<double>(size) / 1e6;
-}
-
-// The general-purpose writer with the same layout, for comparison.
-void dumpReference(benchmark::State& state) {
-    const Json& doc = bigLibrary();
-    for (auto _ : state) {
-        std::string text = doc.dump(2);
-        benchmark::DoNotOptimize(text);
-    }
+    perPerson(state, text);
 }
 
 void copyDocument(benchmark::State& state) {
     // What handing a snapshot of the document to another thread would cost.
-    const Json& doc = bigLibrary();
+    kh::model::Stamps stamps;
+    const Json doc = kh::model::loadDocumentText(libraryText(int(state.range(0))), stamps).document;
     for (auto _ : state) {
         Json copy = doc;
         benchmark::DoNotOptimize(copy);
@@ -83,10 +85,20 @@ void copyDocument(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(loadLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(parseOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(serializeLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(dumpReference)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(copyDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(loadLibrary)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(parseReference)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(serializeLibrary)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(copyDocument)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

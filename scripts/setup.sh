@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   nlohmann-json3-dev libzip-dev zip unzip libsodium-dev
   librsvg2-dev libcairo2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
   clang-format xvfb xauth poppler-utils fonts-dejavu-core
 )
 

@@ -6,15 +6,18 @@
 #include "core/family/relation_labels.h"
 #include "core/library/command_bus.h"
 #include "core/library/commands.h"
+#include "core/model/json_reader.h"
 #include "core/util/utf8.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <unordered_set>
 
 namespace kh::cli {
 
@@ -28,9 +31,12 @@ Result<Json> loadDocument(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         if (!in)
             return fail("Could not read " + path + ": " + util::osError(errno));
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        textOfDocument = buffer.str();
+        in.seekg(0, std::ios::end);
+        textOfDocument.resize(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+        in.seekg(0);
+        in.read(textOfDocument.data(), static_cast<std::streamsize>(textOfDocument.size()));
+        if (!in)
+            return fail("Could not read " + path + ": " + util::osError(errno));
     } else {
         library::CommandBus bus(library::makeCommandTable());
         library::Answer answer = bus.call("load_data", Json::object());
@@ -41,10 +47,17 @@ Result<Json> loadDocument(const std::string& path) {
     }
     if (textOfDocument.empty())
         return Json::object(); // nothing stored yet: an empty tree
-    Json doc = Json::parse(textOfDocument, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object())
+    std::optional<Json> doc = model::readJson(textOfDocument, model::kMaxDocumentDepth);
+    if (!doc || !doc->is_object())
         return fail("The library document is not a JSON object.");
-    return doc;
+    return std::move(*doc);
+}
+
+// Adds `key` at the end of `object` without looking for it first; the caller knows it is new.
+// (Setting a key through operator[] searches an ordered object's keys one by one.)
+void appendNewKey(Json& object, std::string key, Json value) {
+    auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+    members.emplace_back(std::move(key), std::move(value));
 }
 
 const Json& member(const Json& doc, const char* key, const Json& fallback) {
@@ -76,14 +89,15 @@ int runKinship(const std::vector<std::string>& args, Io& io) {
     const Json self = family::selfPerson(member(*doc, "profile", emptyObject));
     auto labels = family::kinshipLabelsForSelf(self, people, member(*doc, "relationships", emptyList));
 
+    // Keys are appended without a search: finding a key in an ordered object is a linear scan.
     Json out = Json::object();
+    std::unordered_set<std::string_view> written;
     if (people.is_array())
         for (const auto& p : people) {
-            if (!p.is_object() || !p.contains("id") || !p["id"].is_string())
-                continue;
-            auto it = labels.find(p["id"].get<std::string>());
-            if (it != labels.end() && !out.contains(it->first))
-                out[it->first] = it->second;
+            const std::string& id = model::textField(p, "id");
+            auto it = labels.find(id);
+            if (it != labels.end() && written.insert(it->first).second)
+                appendNewKey(out, it->first, it->second);
         }
     print(io, out);
     return ExitOk;

@@ -172,111 +172,142 @@ struct Nca {
     explicit operator bool() const { return d1 >= 0; }
 };
 
-// Nearest common ancestors with the user (and, where needed, with the user's partners). Each id's
-// ancestors are walked at most once: the walk stops as soon as no nearer common ancestor with the
-// user can follow, and only a walk that found none (and so saw every ancestor) is compared with
-// the user's partners, which is the only case in which those comparisons are asked for.
+// Nearest common ancestors of every id with each anchor (the user, then the user's partners): the
+// smallest d1 + d2, then the smallest |d1 - d2|, then the ancestor the anchor's breadth-first walk
+// upwards reached first. Walking up from every id costs the size of its pedigree, which grows with
+// the tree; instead the anchor's ancestors are the sources of one breadth-first pass downwards in
+// order of d1 + d2, and each id takes the best ancestors of those parents that reach it soonest.
+// An anchor's table is made the first time it is asked for.
 class NcaTable {
 public:
     NcaTable(const Adjacency& parents, std::vector<int> anchors)
         : parents_(parents)
         , anchors_(std::move(anchors))
-        , stamp_(parents.start.size() - 1, 0)
-        , state_(parents.start.size() - 1, 0)
-        , withUser_(parents.start.size() - 1) {
+        , tables_(anchors_.size()) {
         const size_t n = parents.start.size() - 1;
-        for (int a : anchors_) {
-            std::vector<int> dist(n, -1), order(n, 0);
-            walk(a, nullptr);
-            for (size_t i = 0; i < buffer_.size(); ++i) {
-                dist[buffer_[i].first] = buffer_[i].second;
-                order[buffer_[i].first] = int(i);
-            }
-            anchorDist_.push_back(std::move(dist));
-            anchorOrder_.push_back(std::move(order));
-        }
+        std::vector<std::pair<int, int>> pairs;
+        pairs.reserve(parents.items.size());
+        for (size_t child = 0; child < n; ++child)
+            for (const int* p = parents.begin(int(child)); p != parents.end(int(child)); ++p)
+                pairs.emplace_back(*p, int(child));
+        children_ = Adjacency::build(n, pairs);
     }
 
-    // anchor 0 is the user; anchor j > 0 the user's j-th partner (only asked for ids without a
-    // common ancestor with the user).
+    // anchor 0 is the user; anchor j > 0 the user's j-th partner.
     Nca between(size_t anchor, int id) {
         if (id < 0)
             return {};
-        if (!state_[id])
-            resolve(id);
-        if (anchor == 0)
-            return withUser_[id];
-        return withPartners_.empty() ? Nca{} : withPartners_[size_t(id) * (anchors_.size() - 1) + anchor - 1];
+        if (tables_[anchor].empty())
+            tables_[anchor] = compute(anchors_[anchor]);
+        return tables_[anchor][size_t(id)];
     }
 
 private:
-    struct Best {
-        Nca nca;
-        int sum = 0, diff = 0, order = 0;
-        void offer(int a, int b, int ord) {
-            int s = a + b, d = std::abs(a - b);
-            if (!nca || s < sum || (s == sum && (d < diff || (d == diff && ord < order)))) {
-                nca = {a, b};
-                sum = s;
-                diff = d;
-                order = ord;
-            }
-        }
+    // A common ancestor that may still be the best one for a descendant: its distance from the
+    // anchor and its place in the anchor's walk.
+    struct Candidate {
+        int d1;
+        int order;
     };
 
-    // Breadth-first upwards from `start`, each ancestor at the first distance it is reached. With
-    // `best`, entries are compared with the user's ancestors and the walk ends early.
-    void walk(int start, Best* best) {
-        ++round_;
-        buffer_.clear();
-        buffer_.emplace_back(start, 0);
-        stamp_[start] = round_;
-        const std::vector<int>* dist = best ? &anchorDist_[0] : nullptr;
-        for (size_t head = 0; head < buffer_.size(); ++head) {
-            auto [id, d] = buffer_[head];
-            if (best) {
-                if (best->nca && d > best->sum)
-                    return; // every later entry is at least this far: no smaller sum is left
-                int a = (*dist)[id];
-                if (a >= 0)
-                    best->offer(a, d, anchorOrder_[0][id]);
-            }
-            for (const int* p = parents_.begin(id); p != parents_.end(id); ++p) {
-                if (stamp_[*p] == round_)
+    std::vector<Nca> compute(int anchor) const {
+        const size_t n = parents_.start.size() - 1;
+        constexpr int kUnseen = -1;
+        // The anchor's ancestors, each at the first distance its breadth-first walk reaches it.
+        std::vector<int> dist(n, kUnseen), order(n, 0);
+        std::vector<int> walk{anchor};
+        dist[size_t(anchor)] = 0;
+        for (size_t head = 0; head < walk.size(); ++head) {
+            const int id = walk[head];
+            order[size_t(id)] = int(head);
+            for (const int* p = parents_.begin(id); p != parents_.end(id); ++p)
+                if (dist[size_t(*p)] == kUnseen) {
+                    dist[size_t(*p)] = dist[size_t(id)] + 1;
+                    walk.push_back(*p);
+                }
+        }
+
+        // sum[id]: the smallest d1 + d2 over the id's common ancestors with the anchor, found in
+        // increasing order with one bucket per sum (the ancestors start at their own d1).
+        std::vector<int> sum(n, kUnseen);
+        std::vector<std::vector<int>> buckets;
+        const auto reach = [&](int id, int s) {
+            if (sum[size_t(id)] != kUnseen && sum[size_t(id)] <= s)
+                return;
+            sum[size_t(id)] = s;
+            if (buckets.size() <= size_t(s))
+                buckets.resize(size_t(s) + 1);
+            buckets[size_t(s)].push_back(id);
+        };
+        for (int id : walk)
+            reach(id, dist[size_t(id)]);
+
+        // The candidates of each id at its sum, kept one per d1 (the earliest in the walk). Of the
+        // d1 below half the sum only the largest can still win further down, where sums grow.
+        std::vector<int> candStart(n + 1, 0), candCount(n, 0);
+        std::vector<Candidate> cands;
+        std::vector<char> done(n, 0);
+        std::vector<Candidate> gathered;
+        std::vector<Nca> out(n);
+        for (size_t s = 0; s < buckets.size(); ++s) {
+            for (size_t k = 0; k < buckets[s].size(); ++k) {
+                const int id = buckets[s][k];
+                if (done[size_t(id)] || sum[size_t(id)] != int(s))
                     continue;
-                stamp_[*p] = round_;
-                buffer_.emplace_back(*p, d + 1);
+                done[size_t(id)] = 1;
+                gathered.clear();
+                if (dist[size_t(id)] == int(s))
+                    gathered.push_back({int(s), order[size_t(id)]});
+                for (const int* p = parents_.begin(id); p != parents_.end(id); ++p)
+                    if (done[size_t(*p)] && sum[size_t(*p)] == int(s) - 1)
+                        gathered.insert(gathered.end(), cands.begin() + candStart[size_t(*p)],
+                                        cands.begin() + candStart[size_t(*p)] + candCount[size_t(*p)]);
+                keepUseful(gathered, int(s));
+                candStart[size_t(id)] = int(cands.size());
+                candCount[size_t(id)] = int(gathered.size());
+                cands.insert(cands.end(), gathered.begin(), gathered.end());
+                out[size_t(id)] = best(gathered, int(s));
+                for (const int* c = children_.begin(id); c != children_.end(id); ++c)
+                    reach(*c, int(s) + 1);
             }
         }
+        return out;
     }
 
-    void resolve(int id) {
-        state_[id] = 1;
-        Best best;
-        walk(id, &best);
-        withUser_[id] = best.nca;
-        if (best.nca || anchors_.size() < 2)
-            return;
-        if (withPartners_.empty())
-            withPartners_.resize(withUser_.size() * (anchors_.size() - 1));
-        for (size_t j = 1; j < anchors_.size(); ++j) {
-            Best b;
-            for (auto [x, d] : buffer_)
-                if (int a = anchorDist_[j][x]; a >= 0)
-                    b.offer(a, d, anchorOrder_[j][x]);
-            withPartners_[size_t(id) * (anchors_.size() - 1) + j - 1] = b.nca;
+    static void keepUseful(std::vector<Candidate>& list, int s) {
+        std::sort(list.begin(), list.end(), [](const Candidate& x, const Candidate& y) {
+            return x.d1 != y.d1 ? x.d1 > y.d1 : x.order < y.order;
+        });
+        size_t write = 0;
+        bool belowHalf = false;
+        for (size_t k = 0; k < list.size(); ++k) {
+            if (write > 0 && list[write - 1].d1 == list[k].d1)
+                continue;
+            if (2 * list[k].d1 < s) {
+                if (belowHalf)
+                    break;
+                belowHalf = true;
+            }
+            list[write++] = list[k];
         }
+        list.resize(write);
+    }
+
+    static Nca best(const std::vector<Candidate>& list, int s) {
+        const Candidate* pick = nullptr;
+        for (const auto& c : list) {
+            const int diff = std::abs(2 * c.d1 - s);
+            if (!pick || diff < std::abs(2 * pick->d1 - s) ||
+                (diff == std::abs(2 * pick->d1 - s) && c.order < pick->order))
+                pick = &c;
+        }
+        return pick ? Nca{pick->d1, s - pick->d1} : Nca{};
     }
 
     const Adjacency& parents_;
     std::vector<int> anchors_;
-    std::vector<int> stamp_;
-    int round_ = 0;
-    std::vector<std::pair<int, int>> buffer_;
-    std::vector<std::vector<int>> anchorDist_, anchorOrder_;
-    std::vector<char> state_;
-    std::vector<Nca> withUser_;
-    std::vector<Nca> withPartners_; // per id and partner, filled only for ids without a user match
+    Adjacency children_;
+    std::vector<std::vector<Nca>> tables_;
 };
 
 struct Labeller {
@@ -365,7 +396,7 @@ labelsFor(std::string_view userId, const std::vector<const Json*>& people, const
             for (auto it = p.begin(); it != p.end(); ++it) {
                 if (!it->is_string())
                     continue;
-                const std::string& key = it.key();
+                const std::string_view key = it.key();
                 if (key == "id")
                     id = it->get_ref<const std::string&>();
                 else if (key == "sex")

@@ -18,8 +18,9 @@ std::vector<LinkEntry> readLinks(const Json& links) {
         e.record = &link;
         // One pass over the record's keys instead of a search per field.
         std::string_view kind, divorceDate;
+        // Views, so that a key of another length is refused before any character is compared.
         for (auto it = link.begin(); it != link.end(); ++it) {
-            const std::string& key = it.key();
+            const std::string_view key = it.key();
             const Json& value = it.value();
             if (key == "fromPersonId" && value.is_string())
                 e.from = value.get_ref<const std::string&>();

@@ -6,7 +6,10 @@
 #include "../../../bench/family_generator.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <random>
 
 using namespace kh::family;
 using Json = nlohmann::ordered_json;
@@ -248,6 +251,135 @@ TEST(Kinship, DeepAncestorChainTerminates) {
     EXPECT_EQ(l["per_2"], "Great-Grandfather");
     std::string top = l["per_1999"];
     EXPECT_EQ(top.size(), 1998 * 6 + std::string("Grandmother").size());
+}
+
+namespace {
+
+// A deep tree with pedigree collapse: twelve generations in which a third of the marriages join
+// two descendants of the same generation (cousins of every degree), the rest bring in an outsider.
+struct DeepTree {
+    Json people = Json::array();
+    Json links = Json::array();
+    std::vector<std::vector<int>> parents; // per person, in link order
+    std::string userId;
+};
+
+DeepTree deepTree(unsigned seed) {
+    std::mt19937 rng(seed);
+    DeepTree t;
+    int count = 0;
+    auto add = [&](bool male) {
+        std::string id = "p" + std::to_string(count++);
+        t.people.push_back(person(id, male ? "male" : "female"));
+        t.parents.emplace_back();
+        return count - 1;
+    };
+    auto id = [&](int k) {
+        return "p" + std::to_string(k);
+    };
+    std::vector<int> generation;
+    for (int k = 0; k < 12; ++k)
+        generation.push_back(add(k % 2 == 0));
+    for (int g = 0; g < 11; ++g) {
+        std::vector<int> next;
+        std::vector<char> married(t.people.size(), 0);
+        for (size_t i = 0; i < generation.size(); ++i) {
+            const int a = generation[i];
+            if (married[size_t(a)])
+                continue;
+            int b = -1;
+            if (rng() % 3 == 0)
+                for (size_t j = i + 1; j < generation.size() && b < 0; ++j)
+                    if (!married[size_t(generation[j])] &&
+                        t.people[size_t(generation[j])]["sex"] != t.people[size_t(a)]["sex"])
+                        b = generation[j];
+            if (b < 0) {
+                b = add(t.people[size_t(a)]["sex"] != "male");
+                married.push_back(0);
+            }
+            married[size_t(a)] = married[size_t(b)] = 1;
+            const bool aMale = t.people[size_t(a)]["sex"] == "male";
+            const int father = aMale ? a : b, mother = aMale ? b : a;
+            t.links.push_back(link(id(father), id(mother), "partner"));
+            for (int c = int(rng() % 4); c > 0 && next.size() < 400; --c) {
+                const int child = add(rng() % 2 == 0);
+                married.push_back(0);
+                t.links.push_back(parentOf(id(father), id(child)));
+                t.links.push_back(parentOf(id(mother), id(child)));
+                t.parents[size_t(child)] = {father, mother};
+                next.push_back(child);
+            }
+        }
+        std::shuffle(next.begin(), next.end(), rng);
+        generation = std::move(next);
+    }
+    t.userId = id(generation.front());
+    return t;
+}
+
+} // namespace
+
+TEST(Kinship, NearestCommonAncestorsMatchAWalkFromEveryPersonInADeepTree) {
+    // The reference walks up from every person and compares each ancestor with the user's, as the
+    // nearest common ancestor is defined: smallest sum, then smallest difference, then the
+    // ancestor the user's breadth-first walk meets first.
+    for (unsigned seed : {1u, 2u, 3u}) {
+        const DeepTree t = deepTree(seed);
+        const size_t n = t.people.size();
+        auto walk = [&](int from) {
+            std::vector<int> dist(n, -1), order(n, -1), queue{from};
+            dist[size_t(from)] = 0;
+            for (size_t head = 0; head < queue.size(); ++head) {
+                order[size_t(queue[head])] = int(head);
+                for (int p : t.parents[size_t(queue[head])])
+                    if (dist[size_t(p)] < 0) {
+                        dist[size_t(p)] = dist[size_t(queue[head])] + 1;
+                        queue.push_back(p);
+                    }
+            }
+            return std::make_pair(dist, order);
+        };
+        const int user = std::stoi(t.userId.substr(1));
+        const auto [userDist, userOrder] = walk(user);
+
+        Json people = t.people;
+        people[size_t(user)]["id"] = "profile";
+        Json links = t.links;
+        for (auto& l : links)
+            for (const char* end : {"fromPersonId", "toPersonId"})
+                if (l[end] == t.userId)
+                    l[end] = "profile";
+        const auto labels = kinshipLabels("profile", people, links);
+
+        int compared = 0, deep = 0;
+        for (size_t k = 0; k < n; ++k) {
+            if (int(k) == user)
+                continue;
+            const auto dist = walk(int(k)).first;
+            int bestSum = -1, bestDiff = 0, bestOrder = 0, d1 = 0, d2 = 0;
+            for (size_t x = 0; x < n; ++x) {
+                if (dist[x] < 0 || userDist[x] < 0)
+                    continue;
+                const int sum = userDist[x] + dist[x], diff = std::abs(userDist[x] - dist[x]);
+                if (bestSum < 0 || sum < bestSum || (sum == bestSum && diff < bestDiff) ||
+                    (sum == bestSum && diff == bestDiff && userOrder[x] < bestOrder)) {
+                    bestSum = sum, bestDiff = diff, bestOrder = userOrder[x];
+                    d1 = userDist[x], d2 = dist[x];
+                }
+            }
+            // Siblings (1, 1) may be half siblings; partners are named as such.
+            if (bestSum < 0 || (d1 == 1 && d2 == 1) || labels.at(t.people[k]["id"]) == "Husband" ||
+                labels.at(t.people[k]["id"]) == "Wife")
+                continue;
+            const std::string sex = t.people[k]["sex"];
+            EXPECT_EQ(labels.at(t.people[k]["id"]), bloodLabel(d1, d2, sex, false))
+                << "seed " << seed << ", person " << k << " at (" << d1 << ", " << d2 << ")";
+            ++compared;
+            deep += bestSum >= 8;
+        }
+        EXPECT_GT(compared, 150) << "seed " << seed;
+        EXPECT_GT(deep, 50) << "seed " << seed; // distant cousins and their ancestors are compared
+    }
 }
 
 TEST(KinshipGedcom, LabelsWithKindsOverFamilies) {

@@ -1,0 +1,18 @@
+// Generated libraries shared by the benchmarks of one program: each size is imported once.
+#pragma once
+
+#include "realistic_tree.h"
+
+#include <map>
+
+namespace kh::bench {
+
+inline const nlohmann::ordered_json& importedLibraryOf(int people) {
+    static std::map<int, nlohmann::ordered_json> made;
+    auto it = made.find(people);
+    if (it == made.end())
+        it = made.emplace(people, importedLibrary({people, 7})).first;
+    return it->second;
+}
+
+} // namespace kh::bench
