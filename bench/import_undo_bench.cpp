@@ -30,7 +30,8 @@ const kh::gedcom::ImportPlan& plan() {
     static const kh::gedcom::ImportPlan p = [] {
         kh::bench::TreeShape shape;
         shape.people = 5000;
-        const auto file = kh::gedcom::parseGedcomBytes(kh::bench::treeToGedcom(kh::bench::generateTree(shape)));
+        const auto file =
+            kh::gedcom::parseGedcomBytes(kh::bench::treeToGedcom(kh::bench::generateTree(shape)));
         return kh::gedcom::planImport(file, "@I1@");
     }();
     return p;
