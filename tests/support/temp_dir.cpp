@@ -8,11 +8,8 @@
 
 namespace kh::test {
 
-TempDir::TempDir()
-    : TempDir(std::filesystem::temp_directory_path()) {}
-
-TempDir::TempDir(const std::filesystem::path& base) {
-    std::string pattern = (base / "kinhaven-test-XXXXXX").string();
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kinhaven-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
@@ -33,11 +30,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-ScopedHome::ScopedHome()
-    : ScopedHome(std::filesystem::temp_directory_path()) {}
-
-ScopedHome::ScopedHome(const std::filesystem::path& base)
-    : dir_(base) {
+ScopedHome::ScopedHome() {
     if (const char* home = std::getenv("HOME")) {
         hadHome_ = true;
         oldHome_ = home;

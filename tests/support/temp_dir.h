@@ -9,8 +9,6 @@ namespace kh::test {
 class TempDir {
 public:
     TempDir();
-    // A folder inside `base` (a memory file system, say, for tests that flush a lot).
-    explicit TempDir(const std::filesystem::path& base);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -26,7 +24,6 @@ private:
 class ScopedHome {
 public:
     ScopedHome();
-    explicit ScopedHome(const std::filesystem::path& base); // the home folder inside `base`
     ~ScopedHome();
     const std::filesystem::path& path() const { return dir_.path(); }
 

@@ -9,7 +9,9 @@
 #include "core/library/registry.h"
 #include "core/library/zip_reader.h"
 
+#include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,15 +124,46 @@ public:
     }
 };
 
-// Flushing costs nothing in memory; the steps are the same on every file system.
-fs::path fastFolder() {
-    return fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-}
+// A folder in memory where there is one: flushing costs nothing there, and the steps are the
+// same on every file system.
+class FastFolder {
+public:
+    FastFolder() {
+        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "kinhaven-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~FastFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// HOME inside a fast folder for the life of the object, in place of the fixture's home.
+class FastHome {
+public:
+    FastHome()
+        : old_(std::getenv("HOME") ? std::getenv("HOME") : "") {
+        ::setenv("HOME", folder_.path().c_str(), 1);
+    }
+    ~FastHome() { ::setenv("HOME", old_.c_str(), 1); }
+    const fs::path& path() const { return folder_.path(); }
+
+private:
+    FastFolder folder_;
+    std::string old_;
+};
 
 class CrashSafety : public kh::test::LibraryTest, public ::testing::WithParamInterface<std::string> {
 protected:
-    kh::test::ScopedHome fastHome{fastFolder()}; // in place of the fixture's home from here on
-    kh::test::TempDir work{fastFolder()};
+    FastHome fastHome;
+    FastFolder work;
     kh::test::TempDir archives;
     std::shared_ptr<StepTrap> trap = std::make_shared<StepTrap>();
     std::shared_ptr<kh::library::CommandTable> gated = kh::library::makeCommandTable(trap);
