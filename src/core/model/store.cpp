@@ -89,6 +89,17 @@ void Store::announce() {
 void Store::setStatus(const Json& status) {
     library_ = status;
     libraryState_ = textField(status, "state");
+    // Folders an interrupted move or import could not remove: the user is told where, once.
+    if (const Json* left = fieldOf(status, "leftBehind"); left && left->is_array() && !left->empty()) {
+        std::string places;
+        for (const Json& path : *left)
+            if (path.is_string())
+                places += (places.empty() ? "" : ", ") + textOf(path);
+        if (!places.empty())
+            notice_ =
+                "An old copy of your library couldn't be removed after it was moved or imported: " + places +
+                ". Your library is complete where it is now; you can delete that copy yourself.";
+    }
 }
 
 void Store::load(std::function<void(const Status&)> done) {

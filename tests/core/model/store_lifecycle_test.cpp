@@ -303,3 +303,13 @@ TEST_F(StoreLifecycle, NotificationsNameTheChangedCollections) {
               std::vector<std::string>{textField(s.data()["notes"][0], "id")});
     EXPECT_EQ(seen[1].collections, (Collections{Collection::Timeline, Collection::Activity}));
 }
+
+// A folder the library core could not remove after an interrupted move is named to the user once.
+TEST_F(StoreLifecycle, AnOldCopyLeftBehindIsNamedOnce) {
+    lib.status = Json{{"state", "ok"}, {"path", "/lib"}, {"leftBehind", {"/Volumes/Old/.kinhaven-old-1"}}};
+    Store& s = started();
+    const auto notice = s.takeNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_NE(notice->find("/Volumes/Old/.kinhaven-old-1"), std::string::npos);
+    EXPECT_FALSE(s.takeNotice());
+}
