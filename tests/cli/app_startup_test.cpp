@@ -33,3 +33,20 @@ TEST(AppStartup, ScreenshotWritesAPngOfTheWindow) {
     EXPECT_EQ(be32(16), 1200u);
     EXPECT_EQ(be32(20), 800u);
 }
+
+// Help and version need no display: they answer before any window system is asked for.
+TEST(AppStartup, HelpAndVersionPrintAndExitWithoutADisplay) {
+    kh::test::TempDir home;
+    const std::map<std::string, std::string> noDisplay = {
+        {"HOME", home.path().string()}, {"QT_QPA_PLATFORM", "no-such-platform"}, {"DISPLAY", ""}};
+    auto help = kh::test::runProcess(KH_APP_PATH, {"--help"}, noDisplay);
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_NE(help.out.find("Usage: kinhaven"), std::string::npos);
+    EXPECT_NE(help.out.find("--open ARG"), std::string::npos);
+    auto version = kh::test::runProcess(KH_APP_PATH, {"--version"}, noDisplay);
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, "Kinhaven " KH_VERSION "\n");
+    auto bad = kh::test::runProcess(KH_APP_PATH, {"--open"}, noDisplay);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--open needs a value"), std::string::npos);
+}

@@ -1,16 +1,18 @@
 #include "app/frame/frame.h"
 
-#include "app/frame/about_view.h"
-#include "app/frame/app_store.h"
+#include "app/context/json_read.h"
+#include "app/context/store_adapter.h"
+#include "app/context/view_context.h"
 #include "app/frame/missing_library_screen.h"
 #include "app/frame/onboarding_screen.h"
 #include "app/frame/routes.h"
 #include "app/frame/sidebar.h"
-#include "app/frame/theme.h"
-#include "app/frame/view_page.h"
-#include "app/frame/widgets/modal_dialog.h"
-#include "app/frame/widgets/page_header.h"
-#include "app/frame/widgets/spinner.h"
+#include "app/frame/view_table.h"
+#include "app/ui/modal_dialog.h"
+#include "app/ui/page_header.h"
+#include "app/ui/spinner.h"
+#include "app/ui/theme.h"
+#include "app/ui/view_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,30 +24,18 @@ namespace kh::app {
 
 namespace {
 
-QHash<QString, Frame::ViewMaker>& viewMakers() {
-    static QHash<QString, Frame::ViewMaker> makers;
-    return makers;
-}
-
-QString profileText(const AppStore::Json& doc, const char* key) {
-    auto profile = doc.find("profile");
-    if (profile == doc.end() || !profile->is_object())
-        return {};
-    auto it = profile->find(key);
-    return it != profile->end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
-                                                   : QString();
-}
+// The collections behind the sidebar's counters.
+constexpr model::Collections kCounted = {Collection::People,    Collection::Information,
+                                         Collection::Notes,     Collection::Timeline,
+                                         Collection::Documents, Collection::Locations};
+// What decides between onboarding and the main screen.
+constexpr model::Collections kScreenInputs = {Collection::Settings, Collection::Profile, Collection::People};
 
 } // namespace
 
-void Frame::registerView(const QString& route, ViewMaker maker) {
-    viewMakers().insert(route, std::move(maker));
-}
-
-Frame::Frame(AppStore& store, ShellServices& services, ThemeController& theme, QWidget* parent)
+Frame::Frame(ViewContext& context, ThemeController& theme, QWidget* parent)
     : QWidget(parent)
-    , store_(store)
-    , services_(services)
+    , context_(context)
     , theme_(theme) {
     setObjectName(QStringLiteral("frameRoot"));
     setAttribute(Qt::WA_StyledBackground);
@@ -71,29 +61,29 @@ Frame::Frame(AppStore& store, ShellServices& services, ThemeController& theme, Q
         screens_->addWidget(screen);
 
     connect(sidebar_, &Sidebar::routeChosen, this, &Frame::setRoute);
-    connect(&store_, &AppStore::changed, this, &Frame::storeChanged);
+    connect(&context_.navigator(), &Navigator::requested, this, &Frame::navigate);
+    connect(&context_.store(), &StoreAdapter::changed, this, [this](const model::StoreChange& change) {
+        storeChanged(change.state, change.touches(Collection::Settings), change.touchesAny(kCounted),
+                     change.touchesAny(kScreenInputs));
+    });
     connect(&theme_, &ThemeController::themeChanged, this, [this] {
         sidebar_->refreshIcons();
         for (ViewPage* page : std::as_const(viewPages_))
             page->header()->showTheme(theme_.setting());
     });
-    storeChanged({});
+    storeChanged(true, true, true, true);
 }
 
-void Frame::storeChanged(const QStringList& collections) {
-    const bool all = collections.isEmpty();
-    if (all || collections.contains(u"settings")) {
-        const QString theme = store_.setting("theme", QStringLiteral("light"));
-        if (theme != theme_.setting() || all)
-            theme_.setSetting(theme);
-        for (ViewPage* page : std::as_const(viewPages_))
-            page->header()->showTheme(theme_.setting());
-        applyResearchSetting();
-    }
-    refreshCounts();
-    chooseScreen();
-    if (auto notice = store_.takeNotice())
-        showNotice(*notice);
+void Frame::storeChanged(bool state, bool settings, bool counts, bool screenInputs) {
+    if (settings)
+        applySettings();
+    if (counts)
+        refreshCounts();
+    if (state || screenInputs)
+        chooseScreen();
+    if (state)
+        if (auto notice = context_.store().takeNotice())
+            showNotice(*notice);
 }
 
 void Frame::showNotice(const QString& text) {
@@ -110,28 +100,31 @@ void Frame::showNotice(const QString& text) {
 }
 
 void Frame::chooseScreen() {
+    const StoreAdapter& store = context_.store();
     Screen next = Screen::Main;
-    const QString state = store_.libraryState();
-    if (!store_.isReady() || state == u"loading") {
+    const QString state = store.libraryState();
+    if (!store.isReady() || state == u"loading") {
         next = Screen::Loading;
     } else if (state == u"missing") {
         next = Screen::Missing;
     } else if (state == u"none" ||
-               (!store_.settingFlag("onboarded", true) &&
-                profileText(store_.document(), "displayName").isEmpty() &&
-                profileText(store_.document(), "givenName").isEmpty() && store_.count("people") == 0)) {
+               (!store.settingFlag("onboarded", true) && textOf(store.profile(), "displayName").isEmpty() &&
+                textOf(store.profile(), "givenName").isEmpty() && store.count(Collection::People) == 0)) {
         next = Screen::Onboarding;
     }
+    if (next == screen_ && screenShown_)
+        return; // the same screen: nothing moves, least of all the focus
     if (next == Screen::Main && screen_ == Screen::Onboarding)
         route_ = QStringLiteral("dashboard"); // finishing onboarding lands on the dashboard
     screen_ = next;
+    screenShown_ = true;
     // The library screens are made the first time they are needed: most starts never show them.
     if (next == Screen::Missing && !missing_) {
-        missing_ = new MissingLibraryScreen(store_, services_);
+        missing_ = new MissingLibraryScreen(context_);
         screens_->addWidget(missing_);
     }
     if (next == Screen::Onboarding && !onboarding_) {
-        onboarding_ = new OnboardingScreen(store_, services_);
+        onboarding_ = new OnboardingScreen(context_);
         screens_->addWidget(onboarding_);
     }
     QWidget* target = next == Screen::Loading      ? loading_
@@ -139,55 +132,74 @@ void Frame::chooseScreen() {
                       : next == Screen::Onboarding ? onboarding_
                                                    : main_;
     screens_->setCurrentWidget(target);
-    if (next == Screen::Main)
-        setRoute(route_);
+    if (next == Screen::Main) {
+        sidebar_->setActiveRoute(route_);
+        ViewPage* page = viewFor(route_);
+        views_->setCurrentWidget(page);
+        page->refreshIfStale();
+        focusPage();
+    }
 }
 
 void Frame::refreshCounts() {
-    sidebar_->setCount(QStringLiteral("family"), store_.count("people"));
-    sidebar_->setCount(QStringLiteral("information"), store_.count("information"));
-    sidebar_->setCount(QStringLiteral("notes"), store_.count("notes"));
-    sidebar_->setCount(QStringLiteral("timeline"), store_.count("timeline"));
-    sidebar_->setCount(QStringLiteral("documents"), store_.documentCount());
-    sidebar_->setCount(QStringLiteral("locations"), store_.count("locations"));
+    const StoreAdapter& store = context_.store();
+    sidebar_->setCount(QStringLiteral("family"), store.count(Collection::People));
+    sidebar_->setCount(QStringLiteral("information"), store.count(Collection::Information));
+    sidebar_->setCount(QStringLiteral("notes"), store.count(Collection::Notes));
+    sidebar_->setCount(QStringLiteral("timeline"), store.count(Collection::Timeline));
+    sidebar_->setCount(QStringLiteral("documents"), store.documentCount());
+    sidebar_->setCount(QStringLiteral("locations"), store.count(Collection::Locations));
 }
 
-void Frame::applyResearchSetting() {
-    researchEnabled_ = store_.settingFlag("researchEnabled", true);
+void Frame::applySettings() {
+    const QString theme = context_.store().setting("theme", QStringLiteral("light"));
+    if (theme != theme_.setting() || !screenShown_)
+        theme_.setSetting(theme);
+    for (ViewPage* page : std::as_const(viewPages_))
+        page->header()->showTheme(theme_.setting());
+    researchEnabled_ = context_.store().settingFlag("researchEnabled", true);
     sidebar_->setRouteVisible(QStringLiteral("information"), researchEnabled_);
     if (!researchEnabled_ && route_ == u"information")
         setRoute(QStringLiteral("dashboard"));
 }
 
 void Frame::setRoute(const QString& id) {
+    navigate(id, QString());
+}
+
+void Frame::navigate(const QString& id, const QString& argument) {
     if (!findRoute(id) || (id == u"information" && !researchEnabled_))
         return;
+    const bool moved = id != route_;
     route_ = id;
     sidebar_->setActiveRoute(id);
-    if (screen_ == Screen::Main) {
-        views_->setCurrentWidget(viewFor(id));
-        // Focus moves into the page so a sidebar row shows its focus ring only for keyboard use.
-        if (!sidebar_->rowFor(id)->hasFocus() && isVisible())
-            views_->currentWidget()->setFocus(Qt::OtherFocusReason);
-    }
+    if (screen_ != Screen::Main)
+        return;
+    ViewPage* page = viewFor(id);
+    views_->setCurrentWidget(page);
+    page->refreshIfStale();
+    // Focus moves into the page so a sidebar row shows its focus ring only for keyboard use.
+    if (moved && !sidebar_->rowFor(id)->hasFocus())
+        focusPage();
+    if (!argument.isEmpty())
+        page->open(argument);
+}
+
+void Frame::focusPage() {
+    if (isVisible() && screen_ == Screen::Main && views_->currentWidget())
+        views_->currentWidget()->setFocus(Qt::OtherFocusReason);
 }
 
 void Frame::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (screen_ == Screen::Main && views_->currentWidget())
-        views_->currentWidget()->setFocus(Qt::OtherFocusReason);
+    if (!event->spontaneous())
+        focusPage();
 }
 
 ViewPage* Frame::viewFor(const QString& route) {
     if (ViewPage* page = viewPages_.value(route))
         return page;
-    ViewPage* page = nullptr;
-    if (auto maker = viewMakers().value(route))
-        page = maker(*this);
-    else if (route == u"about")
-        page = new AboutView;
-    else
-        page = new ViewPage(route, findRoute(route)->label, findRoute(route)->subtitle);
+    ViewPage* page = makeView(route, context_);
     page->header()->showTheme(theme_.setting());
     connect(page->header(), &PageHeader::themeToggleClicked, this, &Frame::cycleTheme);
     views_->addWidget(page);
@@ -200,22 +212,7 @@ ViewPage* Frame::currentView() const {
 }
 
 void Frame::cycleTheme() {
-    store_.updateSettings(AppStore::Json{{"theme", ThemeController::next(theme_.setting()).toStdString()}});
-}
-
-void Frame::openResearchItem(const QString& id) {
-    pendingResearch_ = id;
-    setRoute(QStringLiteral("information"));
-}
-QString Frame::takePendingResearchItem() {
-    return std::exchange(pendingResearch_, QString());
-}
-void Frame::openGalleryFor(const QString& personId) {
-    pendingGalleryPerson_ = personId;
-    setRoute(QStringLiteral("gallery"));
-}
-QString Frame::takePendingGalleryPerson() {
-    return std::exchange(pendingGalleryPerson_, QString());
+    context_.store().updateSettings(Json{{"theme", ThemeController::next(theme_.setting()).toStdString()}});
 }
 
 QWidget* Frame::makeLoadingScreen() {

@@ -5,16 +5,13 @@
 #include <QHash>
 #include <QWidget>
 
-#include <functional>
-
 class QStackedWidget;
 
 namespace kh::app {
 
-class AppStore;
-class ShellServices;
 class Sidebar;
 class ThemeController;
+class ViewContext;
 class ViewPage;
 
 class Frame : public QWidget {
@@ -22,42 +19,34 @@ class Frame : public QWidget {
 public:
     enum class Screen { Loading, Missing, Onboarding, Main };
 
-    Frame(AppStore& store, ShellServices& services, ThemeController& theme, QWidget* parent = nullptr);
+    Frame(ViewContext& context, ThemeController& theme, QWidget* parent = nullptr);
 
     Screen screen() const { return screen_; }
     QString route() const { return route_; }
+    // Shows a route (a sidebar click); the same as navigate(route) with no argument.
     void setRoute(const QString& id);
+    // Shows a route and hands its view the argument (a record to select or open).
+    void navigate(const QString& route, const QString& argument);
     Sidebar* sidebar() const { return sidebar_; }
     ViewPage* currentView() const;
-
-    // Views register a maker for their route; routes without one show a page with just the header.
-    using ViewMaker = std::function<ViewPage*(Frame&)>;
-    static void registerView(const QString& route, ViewMaker maker);
-
-    // A research item the family tree asked My Research to open, and the person My Gallery filters by.
-    void openResearchItem(const QString& id);
-    QString takePendingResearchItem();
-    void openGalleryFor(const QString& personId);
-    QString takePendingGalleryPerson();
-
-    AppStore& store() { return store_; }
-    ShellServices& services() { return services_; }
+    ViewPage* viewFor(const QString& route);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void storeChanged(const QStringList& collections);
+    void storeChanged(bool state, bool settings, bool counts, bool screenInputs);
     void showNotice(const QString& text);
+    // Picks the screen for the library's state; changes the route and focus only when the
+    // screen itself changes.
     void chooseScreen();
     void refreshCounts();
-    void applyResearchSetting();
+    void applySettings();
     void cycleTheme();
-    ViewPage* viewFor(const QString& route);
+    void focusPage();
     QWidget* makeLoadingScreen();
 
-    AppStore& store_;
-    ShellServices& services_;
+    ViewContext& context_;
     ThemeController& theme_;
     QStackedWidget* screens_;
     QWidget* loading_;
@@ -68,8 +57,8 @@ private:
     QStackedWidget* views_;
     QHash<QString, ViewPage*> viewPages_;
     Screen screen_ = Screen::Loading;
+    bool screenShown_ = false;
     QString route_ = QStringLiteral("dashboard");
-    QString pendingResearch_, pendingGalleryPerson_;
     bool researchEnabled_ = true;
 };
 

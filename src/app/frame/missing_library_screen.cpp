@@ -1,10 +1,10 @@
 #include "app/frame/missing_library_screen.h"
 
-#include "app/frame/app_store.h"
-#include "app/frame/icons.h"
-#include "app/frame/library_screen_style.h"
-#include "app/shell/shell_services.h"
-#include "core/model/store.h"
+#include "app/context/shell_services.h"
+#include "app/context/store_adapter.h"
+#include "app/context/view_context.h"
+#include "app/ui/icons.h"
+#include "app/ui/library_screen_style.h"
 #include "core/platform/platform.h"
 
 #include <QHBoxLayout>
@@ -19,13 +19,11 @@ namespace {
 constexpr const char* kNewLibraryName = "My Kinhaven Profile";
 }
 
-MissingLibraryScreen::MissingLibraryScreen(AppStore& store, ShellServices& services, QWidget* parent)
+MissingLibraryScreen::MissingLibraryScreen(ViewContext& context, QWidget* parent)
     : QWidget(parent)
-    , store_(store)
-    , services_(services) {
+    , context_(context) {
     setObjectName(QStringLiteral("missingScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(screen::styleSheet(objectName()));
+    screen::markScreen(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
@@ -42,7 +40,7 @@ MissingLibraryScreen::MissingLibraryScreen(AppStore& store, ShellServices& servi
     folder->setFixedSize(52, 52);
     folder->setAlignment(Qt::AlignCenter);
     folder->setPixmap(iconPixmap(QStringLiteral("folder"), screen::kAccent, 24));
-    folder->setStyleSheet(QStringLiteral("background: #FBF1E9; border-radius: 12px;"));
+    folder->setProperty("screenRole", "folderIcon");
     inner->addWidget(folder);
     inner->addWidget(screen::label(tr("Your library couldn't be found"), "title"));
     text_ = screen::label(QString(), "soft");
@@ -92,60 +90,48 @@ MissingLibraryScreen::MissingLibraryScreen(AppStore& store, ShellServices& servi
 
     QPointer<MissingLibraryScreen> self(this);
     connect(retry_, &QPushButton::clicked, this, [this, self] {
-        model::Store* store = store_.modelStore();
-        if (running_ != Running::None || !store)
+        if (running_ != Running::None)
             return;
         setRunning(Running::Retry);
-        store->refreshLibrary([self](const Result<nlohmann::ordered_json>& status) {
+        context_.store().refreshLibrary([self](const Result<nlohmann::ordered_json>& status) {
             if (self)
                 self->finished(status.ok());
         });
     });
     connect(locate_, &QPushButton::clicked, this, [this, self] {
-        model::Store* store = store_.modelStore();
-        if (running_ != Running::None || !store)
+        if (running_ != Running::None)
             return;
         setRunning(Running::Locate);
-        auto pick = [self](const std::string& title) -> std::optional<std::string> {
-            if (!self)
-                return std::nullopt;
-            auto folder = self->services_.chooseFolder(QString::fromStdString(title));
-            return folder ? std::optional<std::string>(folder->toStdString()) : std::nullopt;
+        auto pick = [self](const QString& title) -> std::optional<QString> {
+            return self ? self->context_.shell().chooseFolder(title) : std::nullopt;
         };
-        store->locateLibrary(pick, [self](const Result<std::optional<nlohmann::ordered_json>>& answer) {
-            if (self)
-                self->finished(answer.ok()); // cancelled: an empty answer, nothing changes
-        });
+        context_.store().locateLibrary(
+            pick, [self](const Result<std::optional<nlohmann::ordered_json>>& answer) {
+                if (self)
+                    self->finished(answer.ok()); // cancelled: an empty answer, nothing changes
+            });
     });
     connect(create_, &QPushButton::clicked, this, [this, self] {
-        model::Store* store = store_.modelStore();
-        if (running_ != Running::None || !store)
+        if (running_ != Running::None)
             return;
         setRunning(Running::Create);
-        store->createNewLibrary(kNewLibraryName, std::nullopt,
-                                [self](const Result<nlohmann::ordered_json>& status) {
-                                    if (self)
-                                        self->finished(status.ok());
-                                });
+        context_.store().createNewLibrary(QString::fromLatin1(kNewLibraryName),
+                                          [self](const Result<nlohmann::ordered_json>& status) {
+                                              if (self)
+                                                  self->finished(status.ok());
+                                          });
     });
-    connect(&store_, &AppStore::changed, this, [this](const QStringList& keys) {
-        if (keys.isEmpty())
+    connect(&context_.store(), &StoreAdapter::changed, this, [this](const model::StoreChange& change) {
+        if (change.state)
             refresh();
     });
     refresh();
 }
 
 void MissingLibraryScreen::refresh() {
-    QString path, label;
-    if (model::Store* store = store_.modelStore(); store && store->library()) {
-        const auto& library = *store->library();
-        if (library.is_object()) {
-            if (auto it = library.find("path"); it != library.end() && it->is_string())
-                path = QString::fromStdString(it->get<std::string>());
-            if (auto it = library.find("label"); it != library.end() && it->is_string())
-                label = QString::fromStdString(it->get<std::string>());
-        }
-    }
+    const Json& library = context_.store().libraryStatus();
+    const QString path = textOf(library, "path");
+    const QString label = textOf(library, "label");
     // A registered folder on an external volume (macOS /Volumes, Linux /media and /run/media) is
     // most likely on a drive that has been unplugged.
     const bool external = platform::externalVolumeName(path.toStdString()).has_value();

@@ -9,13 +9,12 @@ class QPushButton;
 
 namespace kh::app {
 
-class AppStore;
-class ShellServices;
+class ViewContext;
 
 class MissingLibraryScreen : public QWidget {
     Q_OBJECT
 public:
-    MissingLibraryScreen(AppStore& store, ShellServices& services, QWidget* parent = nullptr);
+    explicit MissingLibraryScreen(ViewContext& context, QWidget* parent = nullptr);
 
     QPushButton* retryButton() const { return retry_; }
     QPushButton* locateButton() const { return locate_; }
@@ -31,8 +30,7 @@ private:
     void setRunning(Running running);
     void finished(bool ok);
 
-    AppStore& store_;
-    ShellServices& services_;
+    ViewContext& context_;
     QLabel* text_;
     QLabel* label_;
     QLabel* path_;

@@ -1,18 +1,19 @@
 #include "app/frame/onboarding_screen.h"
 
-#include "app/frame/app_store.h"
-#include "app/frame/dashboard_view.h"
-#include "app/frame/file_functions.h"
-#include "app/frame/icons.h"
-#include "app/frame/library_screen_style.h"
-#include "app/frame/widgets/avatar.h"
-#include "app/frame/widgets/date_picker.h"
-#include "app/frame/widgets/form_field.h"
-#include "app/frame/widgets/spinner.h"
-#include "app/frame/widgets/toggle_row.h"
-#include "app/shell/command_client.h"
-#include "app/shell/shell_services.h"
-#include "core/model/store.h"
+#include "app/context/command_client.h"
+#include "app/context/file_functions.h"
+#include "app/context/shell_services.h"
+#include "app/context/store_adapter.h"
+#include "app/context/view_context.h"
+#include "app/ui/avatar.h"
+#include "app/ui/card.h"
+#include "app/ui/date_picker.h"
+#include "app/ui/form_field.h"
+#include "app/ui/icons.h"
+#include "app/ui/library_screen_style.h"
+#include "app/ui/spinner.h"
+#include "app/ui/theme.h"
+#include "app/ui/toggle_row.h"
 #include "core/util/file_names.h"
 
 #include <QGridLayout>
@@ -51,8 +52,9 @@ QWidget* hbox(std::initializer_list<QWidget*> widgets, int spacing = 12) {
 
 // A field label followed by a pale "· optional".
 QString optionalLabel(const QString& label) {
-    return QStringLiteral("%1 <span style=\"color:#8A93A0; font-weight:400\">· %2</span>")
-        .arg(label.toHtmlEscaped(), QCoreApplication::translate("Onboarding", "optional"));
+    return QStringLiteral("%1 <span style=\"color:%2; font-weight:400\">· %3</span>")
+        .arg(label.toHtmlEscaped(), screen::kFaint.name(),
+             QCoreApplication::translate("Onboarding", "optional"));
 }
 
 QWidget* labelled(const QString& labelHtml, QWidget* control) {
@@ -61,7 +63,7 @@ QWidget* labelled(const QString& labelHtml, QWidget* control) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
     auto* label = new QLabel(labelHtml);
-    label->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 12px;"));
+    label->setProperty("screenRole", "fieldLabel");
     layout->addWidget(label);
     layout->addWidget(control);
     return box;
@@ -70,21 +72,19 @@ QWidget* labelled(const QString& labelHtml, QWidget* control) {
 QFrame* rule() {
     auto* line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #EFEAE3;"));
+    line->setProperty("screenRole", "rule");
     return line;
 }
 
 } // namespace
 
-OnboardingScreen::OnboardingScreen(AppStore& store, ShellServices& services, QWidget* parent)
+OnboardingScreen::OnboardingScreen(ViewContext& context, QWidget* parent)
     : QWidget(parent)
-    , store_(store)
-    , services_(services)
+    , context_(context)
     , photo_(Json())
     , privacy_(privacyDefaults()) {
     setObjectName(QStringLiteral("onboardingScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(screen::styleSheet(objectName()));
+    screen::markScreen(this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +113,7 @@ OnboardingScreen::OnboardingScreen(AppStore& store, ShellServices& services, QWi
     logo->setAccessibleName(QStringLiteral("Kinhaven"));
     logoRow->addWidget(logo);
     auto* brand = new QLabel(QStringLiteral("Kinhaven"));
-    brand->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 800;"));
+    brand->setProperty("screenRole", "brand");
     logoRow->addWidget(brand);
     logoRow->addStretch();
     column->addLayout(logoRow);
@@ -123,6 +123,7 @@ OnboardingScreen::OnboardingScreen(AppStore& store, ShellServices& services, QWi
     for (int i = 0; i < kSteps; ++i) {
         auto* bar = new QFrame;
         bar->setFixedHeight(4);
+        bar->setProperty("screenRole", "bar");
         bars_ << bar;
         barsRow->addWidget(bar, 1);
     }
@@ -163,11 +164,11 @@ OnboardingScreen::OnboardingScreen(AppStore& store, ShellServices& services, QWi
     });
 
     // Whether the lock has anything to unlock with; a failure counts as no.
-    if (CommandClient* commands = store_.commands())
-        commands->call("os_auth_available", Json::object(), this, [this](const library::Answer& answer) {
-            authAvailable_ = answer.ok() && answer->is_boolean() && answer->get<bool>();
-            refreshPrivacy();
-        });
+    context_.commands().call("os_auth_available", Json::object(), this,
+                             [this](const library::Answer& answer) {
+                                 authAvailable_ = answer.ok() && answer->is_boolean() && answer->get<bool>();
+                                 refreshPrivacy();
+                             });
     refreshStep();
 }
 
@@ -283,9 +284,10 @@ QWidget* OnboardingScreen::profileStep() {
     birthSection_ = new QWidget;
     auto* birthLayout = new QVBoxLayout(birthSection_);
     birthLayout->setContentsMargins(0, 0, 0, 0);
-    auto* birthHeading =
-        new QLabel(tr("Birth name") + QStringLiteral(" <span style=\"color:#8A93A0; font-weight:400\">· ") +
-                   tr("optional") + QStringLiteral("</span>"));
+    auto* birthHeading = new QLabel(
+        tr("Birth name") +
+        QStringLiteral(" <span style=\"color:%1; font-weight:400\">· ").arg(screen::kFaint.name()) +
+        tr("optional") + QStringLiteral("</span>"));
     birthHeading->setProperty("screenRole", "section");
     birthLayout->addWidget(birthHeading);
     birthLayout->addWidget(hbox({labelled(tr("First"), addField("birthGivenName")),
@@ -325,12 +327,12 @@ QWidget* OnboardingScreen::storageStep() {
         auto* card = new ClickableCard;
         card->setProperty("screenRole", "option");
         card->setObjectName(QStringLiteral("storage_%1").arg(mode));
-        card->setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(16, 14, 16, 14);
         row->setSpacing(14);
         auto* glyph = new QLabel;
         glyph->setObjectName(QStringLiteral("optionIcon"));
+        glyph->setProperty("screenRole", "optionIcon");
         glyph->setProperty("iconName", iconName);
         glyph->setFixedSize(40, 40);
         glyph->setAlignment(Qt::AlignCenter);
@@ -341,8 +343,7 @@ QWidget* OnboardingScreen::storageStep() {
         titleRow->addWidget(screen::label(title, "section", false));
         if (mode == u"managed") {
             auto* badge = new QLabel(tr("Recommended"));
-            badge->setStyleSheet(QStringLiteral("background: #E6F2EA; color: #2F7A50; border-radius: 8px; "
-                                                "padding: 2px 8px; font-size: 11px; font-weight: 700;"));
+            badge->setProperty("screenRole", "badge");
             titleRow->addWidget(badge);
         }
         titleRow->addStretch();
@@ -487,9 +488,10 @@ void OnboardingScreen::refreshStep() {
         steps_->widget(i)->setSizePolicy(i == step_ ? QSizePolicy::Preferred : QSizePolicy::Ignored,
                                          i == step_ ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     steps_->setCurrentIndex(step_);
-    for (int i = 0; i < bars_.size(); ++i)
-        bars_[i]->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                                    .arg(i <= step_ ? QStringLiteral("#B85420") : QStringLiteral("#E6E0D8")));
+    for (int i = 0; i < bars_.size(); ++i) {
+        bars_[i]->setProperty("done", i <= step_);
+        repolish(bars_[i]);
+    }
     back_->setVisible(step_ > 0);
     if (step_ == 0)
         next_->setText(tr("Get started"));
@@ -504,13 +506,12 @@ void OnboardingScreen::refreshStorage() {
     for (ClickableCard* card : {managedCard_, linkedCard_}) {
         const bool selected = card->objectName() == QStringLiteral("storage_%1").arg(storage_);
         card->setProperty("selected", selected);
-        card->style()->unpolish(card);
-        card->style()->polish(card);
+        repolish(card);
         if (auto* glyph = card->findChild<QLabel*>(QStringLiteral("optionIcon"))) {
             glyph->setPixmap(iconPixmap(glyph->property("iconName").toString(),
                                         selected ? QColor(Qt::white) : screen::kAccent, 20));
-            glyph->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                                     .arg(selected ? QStringLiteral("#B85420") : QStringLiteral("#FBF1E9")));
+            glyph->setProperty("selected", selected);
+            repolish(glyph);
         }
     }
     libraryNameField_->setVisible(storage_ == u"managed");
@@ -559,11 +560,11 @@ QString OnboardingScreen::importError() const {
 }
 
 void OnboardingScreen::choosePhoto() {
-    const QStringList chosen = services_.openFiles(
+    const QStringList chosen = context_.shell().openFiles(
         {FileFilter{tr("Image"), {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")}}});
-    CommandClient* commands = store_.commands();
-    if (chosen.isEmpty() || !util::isImagePath(chosen.first().toStdString()) || !commands)
+    if (chosen.isEmpty() || !util::isImagePath(chosen.first().toStdString()))
         return;
+    CommandClient* commands = &context_.commands();
     // Copied at once; with no library yet, the copy creates the default one. Failures are silent.
     importFile(*commands, chosen.first(), QStringLiteral("copy"), QStringLiteral("Photos"), this,
                [this, commands](const kh::Result<QString>& copy) {
@@ -577,11 +578,10 @@ void OnboardingScreen::choosePhoto() {
 }
 
 void OnboardingScreen::importLibrary() {
-    model::Store* store = store_.modelStore();
-    if (importing_ || !store)
+    if (importing_)
         return;
     const QStringList chosen =
-        services_.openFiles({FileFilter{tr("Kinhaven library"), {QStringLiteral("zip")}}});
+        context_.shell().openFiles({FileFilter{tr("Kinhaven library"), {QStringLiteral("zip")}}});
     if (chosen.isEmpty())
         return;
     importing_ = true;
@@ -589,33 +589,31 @@ void OnboardingScreen::importLibrary() {
     importError_->hide();
     findChild<Spinner*>(QStringLiteral("importSpinner"))->show();
     QPointer<OnboardingScreen> self(this);
-    store->importLibraryArchive(
-        chosen.first().toStdString(), std::nullopt, std::nullopt, [self](const Result<Json>& status) {
-            if (!self)
-                return;
-            self->importing_ = false;
-            self->import_->setText(tr("Import a library + profile"));
-            self->findChild<Spinner*>(QStringLiteral("importSpinner"))->hide();
-            if (!status) {
-                const QString message = QString::fromStdString(status.error());
-                self->importError_->setText(message.isEmpty() ? tr("That library couldn't be imported.")
-                                                              : message);
-                self->importError_->show();
-            }
-            // With the imported library open, the window leaves the wizard.
-        });
+    context_.store().importLibraryArchive(chosen.first(), [self](const Result<Json>& status) {
+        if (!self)
+            return;
+        self->importing_ = false;
+        self->import_->setText(tr("Import a library + profile"));
+        self->findChild<Spinner*>(QStringLiteral("importSpinner"))->hide();
+        if (!status) {
+            const QString message = QString::fromStdString(status.error());
+            self->importError_->setText(message.isEmpty() ? tr("That library couldn't be imported.")
+                                                          : message);
+            self->importError_->show();
+        }
+        // With the imported library open, the window leaves the wizard.
+    });
 }
 
 void OnboardingScreen::finish() {
-    model::Store* store = store_.modelStore();
-    if (creating_ || !store)
+    if (creating_)
         return;
-    if (store_.libraryState() == u"none") {
+    if (context_.store().libraryState() == u"none") {
         creating_ = true;
         refreshStep();
         const QString name = libraryNameForCreation();
         QPointer<OnboardingScreen> self(this);
-        store->createNewLibrary(name.toStdString(), std::nullopt, [self](const Result<Json>&) {
+        context_.store().createNewLibrary(name, [self](const Result<Json>&) {
             if (!self)
                 return;
             // A failed creation is not shown: the window stays on this step.
@@ -629,9 +627,6 @@ void OnboardingScreen::finish() {
 }
 
 void OnboardingScreen::writeProfileAndSettings() {
-    model::Store* store = store_.modelStore();
-    if (!store)
-        return;
     Json profile = Json::object();
     for (const char* key : kProfileKeys)
         profile[key] = std::string(key) == "birthDate" ? birthDate_->text().toStdString()
@@ -643,8 +638,10 @@ void OnboardingScreen::writeProfileAndSettings() {
     profile["displayName"] = names.join(u' ').trimmed().toStdString();
     if (!photo_.is_null())
         profile["photo"] = photo_;
-    store->updateProfile(profile);
-    store->updateSettings(
+    StoreAdapter& store = context_.store();
+    auto batch = store.batch();
+    store.updateProfile(profile);
+    store.updateSettings(
         Json{{"onboarded", true}, {"storageMode", storage_.toStdString()}, {"privacy", privacy_}});
 }
 

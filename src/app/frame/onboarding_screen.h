@@ -17,13 +17,12 @@ class QVBoxLayout;
 
 namespace kh::app {
 
-class AppStore;
 class Avatar;
 class ClickableCard;
 class DayMonthYearPicker;
 class Select;
-class ShellServices;
 class ToggleRow;
+class ViewContext;
 
 class OnboardingScreen : public QWidget {
     Q_OBJECT
@@ -31,7 +30,7 @@ public:
     using Json = nlohmann::ordered_json;
     static constexpr int kSteps = 5;
 
-    OnboardingScreen(AppStore& store, ShellServices& services, QWidget* parent = nullptr);
+    explicit OnboardingScreen(ViewContext& context, QWidget* parent = nullptr);
 
     int step() const { return step_; }
     void goTo(int step);
@@ -73,8 +72,7 @@ private:
     void finish();
     void writeProfileAndSettings();
 
-    AppStore& store_;
-    ShellServices& services_;
+    ViewContext& context_;
     int step_ = 0;
     QList<QFrame*> bars_;
     QStackedWidget* steps_;

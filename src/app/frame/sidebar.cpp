@@ -1,8 +1,8 @@
 #include "app/frame/sidebar.h"
 
-#include "app/frame/icons.h"
 #include "app/frame/routes.h"
-#include "app/frame/theme.h"
+#include "app/ui/icons.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,15 +18,6 @@ QColor rowTextColor(bool active) {
     const ThemeController* theme = ThemeController::instance();
     const ThemeTokens& t = theme ? theme->tokens() : ThemeTokens::light();
     return active ? t.accent : t.sidebarText;
-}
-
-void repolish(QWidget* w) {
-    w->style()->unpolish(w);
-    w->style()->polish(w);
-    for (QWidget* child : w->findChildren<QWidget*>()) {
-        child->style()->unpolish(child);
-        child->style()->polish(child);
-    }
 }
 
 } // namespace
@@ -51,7 +42,7 @@ Sidebar::Sidebar(QWidget* parent)
     auto* mark = new QLabel;
     mark->setPixmap(logoPixmap(30));
     auto* name = new QLabel(QStringLiteral("Kinhaven"));
-    name->setStyleSheet(QStringLiteral("color: #ffffff; font-size: 17px; font-weight: 700;"));
+    name->setObjectName(QStringLiteral("sidebarBrand"));
     logoRow->addWidget(mark);
     logoRow->addWidget(name);
     logoRow->addStretch();

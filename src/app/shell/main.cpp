@@ -1,13 +1,13 @@
 // kinhaven: the desktop application's entry point.
+#include "app/context/command_client.h"
+#include "app/context/shell_services.h"
+#include "app/context/store_adapter.h"
+#include "app/context/view_context.h"
 #include "app/frame/frame.h"
-#include "app/frame/home_views.h"
-#include "app/frame/store_adapter.h"
-#include "app/frame/theme.h"
-#include "app/frame/widgets/confirm_dialog.h"
-#include "app/shell/command_client.h"
 #include "app/shell/main_window.h"
-#include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
+#include "app/ui/confirm_dialog.h"
+#include "app/ui/theme.h"
 #include "core/library/commands.h"
 
 #include <QApplication>
@@ -17,8 +17,17 @@ int main(int argc, char** argv) {
     using namespace kh::app;
     const StartupOptions options = parseStartupOptions(argc, argv);
     if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "kinhaven: %s\n", qPrintable(options.error));
+        std::fprintf(stderr, "kinhaven: %s\n%s", qPrintable(options.error), usageText().c_str());
         return 2;
+    }
+    // Answered before Qt starts, so they work without a display.
+    if (options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("Kinhaven %s\n", KH_VERSION);
+        return 0;
     }
     prepareEnvironment(options);
     installStartupFailureHandler();
@@ -38,13 +47,13 @@ int main(int argc, char** argv) {
     if (!window.setUp())
         failStartup(
             QStringLiteral("error while running the Kinhaven application: the menu bar could not be set up"));
-    registerHomeViews();
-    auto* frame = new Frame(store, services, theme);
+    ViewContext context(store, commands, services);
+    auto* frame = new Frame(context, theme);
     window.setCentralWidget(frame);
     startupFinished();
 
     // Save at once when the window is hidden or closed; warn when a change has not reached the library.
-    QObject::connect(&window, &MainWindow::hiddenOrMinimised, &store, [&store] { store.store().flush(); });
+    QObject::connect(&window, &MainWindow::hiddenOrMinimised, &store, [&store] { store.flush(); });
     window.setCloseGuard([&] {
         if (store.flushAndWait(3000))
             return true;
@@ -70,8 +79,8 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (!options.theme.isEmpty())
             theme.setSetting(options.theme);
-        if (!options.route.isEmpty())
-            frame->setRoute(options.route);
+        if (!options.route.isEmpty() || !options.openArgument.isEmpty())
+            frame->navigate(options.route.isEmpty() ? frame->route() : options.route, options.openArgument);
         const bool saved = saveScreenshot(window, options);
         store.flushAndWait(3000);
         return saved ? 0 : 1;

@@ -1,7 +1,7 @@
 #include "app/shell/main_window.h"
 
+#include "app/context/shell_services.h"
 #include "app/shell/app_menu.h"
-#include "app/shell/shell_services.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>

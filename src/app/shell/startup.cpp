@@ -64,6 +64,16 @@ StartupOptions parseStartupOptions(int argc, char** argv) {
                 return options;
             }
             options.size = QSize(w, h);
+        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            options.help = true;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            options.version = true;
+        } else if (std::strcmp(arg, "--open") == 0) {
+            if (!hasValue) {
+                options.error = QStringLiteral("--open needs a value");
+                return options;
+            }
+            options.openArgument = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strcmp(arg, "--route") == 0 || std::strcmp(arg, "--theme") == 0) {
             if (!hasValue) {
                 options.error = QStringLiteral("%1 needs a value").arg(QString::fromLatin1(arg));
@@ -82,6 +92,21 @@ StartupOptions parseStartupOptions(int argc, char** argv) {
         // Qt's own options (-platform, -style …) are left for QApplication.
     }
     return options;
+}
+
+std::string usageText() {
+    return "Usage: kinhaven [options]\n"
+           "Kinhaven keeps your family history, research, documents and notes on your own computer.\n"
+           "\n"
+           "Options:\n"
+           "  --screenshot FILE   render the window after start-up to a PNG file and exit\n"
+           "  --route ROUTE       the view to show (dashboard, self, family, information, notes, gallery,\n"
+           "                      timeline, documents, locations, about, settings)\n"
+           "  --open ARG          hand ARG to that view (the person, research item or note to open)\n"
+           "  --theme light|dark  the colour theme for the screenshot\n"
+           "  --size WxH          the window size for the screenshot, such as 1480x940\n"
+           "  --version           print the version and exit\n"
+           "  -h, --help          print this help and exit\n";
 }
 
 void prepareEnvironment(const StartupOptions& options) {

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <string>
+
 class QApplication;
 class QWidget;
 
@@ -16,10 +18,14 @@ struct StartupOptions {
     QSize size;             // --size WxH
     QString route;          // --route R: the view to show
     QString theme;          // --theme light|dark
+    QString openArgument;   // --open ARG: handed to the route's view (a person, item or note id)
+    bool help = false;      // --help, -h
+    bool version = false;   // --version
     QString error;          // a bad option, for the usage message
 };
 
 StartupOptions parseStartupOptions(int argc, char** argv);
+std::string usageText();
 
 // Chooses the offscreen platform for screenshots when no other one was asked for.
 void prepareEnvironment(const StartupOptions& options);

@@ -48,6 +48,7 @@ bool profileUpdateTickedByDefault(const Json& profile) {
 
 ImportOutcome applyImport(model::Store& store, const ImportPlan& plan, bool updateProfile) {
     ImportOutcome outcome;
+    model::Store::Batch batch(store); // one notification and one save for the whole import
     if (updateProfile && plan.home && !plan.homeProfile.empty())
         store.updateProfile(plan.homeProfile);
     if (plan.people.empty()) {
@@ -107,10 +108,9 @@ ImportOutcome applyImport(model::Store& store, const ImportPlan& plan, bool upda
 }
 
 std::string undoImport(model::Store& store, const ImportUndo& undo) {
-    for (const auto& id : undo.linkIds)
-        store.removeRelationship(id);
-    for (const auto& id : undo.personIds)
-        store.removePerson(id);
+    model::Store::Batch batch(store);
+    store.removeRelationships(undo.linkIds);
+    store.removePeople(undo.personIds);
     return "Import undone \xE2\x80\x94 those people were removed.";
 }
 

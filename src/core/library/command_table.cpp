@@ -14,6 +14,10 @@ const ArgSpec optionalText(const char* key) {
     return {key, ArgType::OptionalText};
 }
 
+const ArgSpec optionalFlag(const char* key) {
+    return {key, ArgType::OptionalFlag};
+}
+
 const char* typeName(ArgType type) {
     switch (type) {
     case ArgType::Text:
@@ -28,6 +32,8 @@ const char* typeName(ArgType type) {
         return "an array of two-string arrays";
     case ArgType::Count:
         return "a non-negative integer";
+    case ArgType::OptionalFlag:
+        return "true, false or null";
     }
     return "a value";
 }
@@ -53,7 +59,7 @@ bool isTextList(const Json& value) {
 const std::vector<CommandSpec>& commandSpecs() {
     static const std::vector<CommandSpec> specs = {
         {"load_data", {}},
-        {"save_data", {text("json")}},
+        {"save_data", {text("json"), optionalFlag("keepPrevious")}},
         {"export_json", {text("dest"), text("json")}},
         {"export_zip", {text("dest"), text("json")}},
         {"base_dir", {}},
@@ -90,6 +96,10 @@ const std::string& CommandArgs::text(const std::string& key) const {
 }
 const std::optional<std::string>& CommandArgs::optionalText(const std::string& key) const {
     return lookup(optionalText_, key);
+}
+
+bool CommandArgs::flag(const std::string& key) const {
+    return lookup(flag_, key);
 }
 const std::vector<std::string>& CommandArgs::textList(const std::string& key) const {
     return lookup(textList_, key);
@@ -138,10 +148,15 @@ Result<CommandArgs> CommandTable::decode(const CommandSpec& spec, const Json& ar
             if (it != args.end())
                 value = &*it;
         }
-        const bool absent = value == nullptr || (arg.type == ArgType::OptionalText && value->is_null());
+        const bool optional = arg.type == ArgType::OptionalText || arg.type == ArgType::OptionalFlag;
+        const bool absent = value == nullptr || (optional && value->is_null());
         if (absent) {
             if (arg.type == ArgType::OptionalText) {
                 out.optionalText_[arg.key] = std::nullopt;
+                continue;
+            }
+            if (arg.type == ArgType::OptionalFlag) {
+                out.flag_[arg.key] = false;
                 continue;
             }
             return fail("Command " + spec.name + " is missing its argument '" + arg.key + "'.");
@@ -160,6 +175,11 @@ Result<CommandArgs> CommandTable::decode(const CommandSpec& spec, const Json& ar
                 out.text_[arg.key] = value->get<std::string>();
             else
                 out.optionalText_[arg.key] = value->get<std::string>();
+            break;
+        case ArgType::OptionalFlag:
+            if (!value->is_boolean())
+                return wrongType();
+            out.flag_[arg.key] = value->get<bool>();
             break;
         case ArgType::TextList:
             if (!isTextList(*value))

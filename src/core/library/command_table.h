@@ -18,7 +18,8 @@ namespace kh::library {
 
 using Json = nlohmann::ordered_json;
 
-enum class ArgType { Text, OptionalText, TextList, Bytes, PairList, Count };
+// OptionalFlag: a boolean that may be left out or null (then false).
+enum class ArgType { Text, OptionalText, TextList, Bytes, PairList, Count, OptionalFlag };
 
 struct ArgSpec {
     std::string key;
@@ -36,6 +37,7 @@ public:
     const std::vector<std::uint8_t>& bytes(const std::string& key) const;
     const TextPairs& pairs(const std::string& key) const;
     std::uint64_t count(const std::string& key) const;
+    bool flag(const std::string& key) const;
 
 private:
     friend class CommandTable;
@@ -45,6 +47,7 @@ private:
     std::map<std::string, std::vector<std::uint8_t>> bytes_;
     std::map<std::string, TextPairs> pairs_;
     std::map<std::string, std::uint64_t> count_;
+    std::map<std::string, bool> flag_;
 };
 
 // Long commands report how far they are; `done` of `total` units (bytes or entries).

@@ -83,10 +83,13 @@ std::optional<FileIdentity> identityOf(const std::string& path) {
 std::mutex lastSavedMutex;
 std::optional<FileIdentity> lastSaved;
 
-// A stored document that is not blank and cannot be read as JSON (damaged by hand, by another
-// program, or cut short) is copied into Backups before the first save replaces it, so no save
-// ever destroys the only copy of the user's records.
-Status keepUnreadableDocument(const std::string& folder) {
+// The one place a stored document is kept aside before a save replaces it: when the caller asks
+// (the window's store read it and lost something: it was damaged, or held a list where records
+// belong), and always when it is not blank and cannot be read as JSON at all (damaged by hand, by
+// another program, or cut short). The copy goes into Backups, or beside library.db when Backups
+// cannot be written; until a copy exists nothing is replaced. A file this process saved itself is
+// never copied again.
+Status keepPreviousDocument(const std::string& folder, bool asked) {
     const std::string db = joinPath(folder, kDocumentFile);
     {
         const auto identity = identityOf(db);
@@ -95,15 +98,18 @@ Status keepUnreadableDocument(const std::string& folder) {
             return okStatus();
     }
     auto bytes = util::readFileBytes(db);
-    if (!bytes)
+    if (!bytes || isBlank(*bytes))
         return okStatus(); // nothing there to lose
-    if (isBlank(*bytes) || (util::isValidUtf8(*bytes) && nlohmann::json::accept(*bytes)))
+    if (!asked && util::isValidUtf8(*bytes) && nlohmann::json::accept(*bytes))
         return okStatus();
+    const std::string name = "library.db.unreadable-" + std::to_string(secondsNow());
     const std::string backups = joinPath(folder, "Backups");
-    if (auto made = util::createFolders(backups); !made)
-        return made.failure();
-    const std::string name = freeFileName(backups, "library.db.unreadable-" + std::to_string(secondsNow()));
-    return util::replaceFileAtomically(joinPath(backups, name), *bytes);
+    Status kept = util::createFolders(backups);
+    if (kept)
+        kept = util::replaceFileAtomically(joinPath(backups, freeFileName(backups, name)), *bytes);
+    if (!kept && !util::replaceFileAtomically(joinPath(folder, freeFileName(folder, name)), *bytes))
+        return kept;
+    return okStatus();
 }
 
 Answer saveData(const CommandArgs& args, const ProgressSink&) {
@@ -113,7 +119,7 @@ Answer saveData(const CommandArgs& args, const ProgressSink&) {
     // Answering success here would let the user keep typing into a library that is not saved.
     if (active.state == ActiveLibrary::State::Missing)
         return fail(kUnreachableMessage);
-    if (auto kept = keepUnreadableDocument(active.path); !kept)
+    if (auto kept = keepPreviousDocument(active.path, args.flag("keepPrevious")); !kept)
         return kept.failure();
     const std::string db = joinPath(active.path, kDocumentFile);
     if (auto saved = util::replaceFileAtomically(db, args.text("json"), kDocumentTempFile); !saved)

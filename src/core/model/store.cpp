@@ -27,15 +27,6 @@ Json optionalArg(const std::optional<std::string>& value) {
     return value ? Json(*value) : Json(nullptr);
 }
 
-// A file name for a kept copy that sorts by time and is valid on every file system.
-std::string backupFileName(const std::string& timestamp) {
-    std::string stamp = timestamp;
-    for (char& c : stamp)
-        if (c == ':' || c == '.')
-            c = '-';
-    return "library-unreadable-" + stamp + ".db";
-}
-
 } // namespace
 
 Store::Store(CommandCaller& commands, Scheduler& scheduler, Stamps stamps)
@@ -51,16 +42,46 @@ Store::~Store() {
 
 // ---- Notifications
 
-void Store::changed(std::set<std::string> keys) {
-    if (ready_)
-        autosave_.changed();
-    if (listener_)
-        listener_(StoreChange{std::move(keys), false});
+Store::Batch::Batch(Store& store)
+    : store_(store) {
+    ++store_.batchDepth_;
+}
+
+Store::Batch::~Batch() {
+    if (--store_.batchDepth_ == 0)
+        store_.announce();
+}
+
+void Store::changed(std::initializer_list<Collection> collections, std::string_view id) {
+    StoreChange change;
+    bool first = true;
+    for (Collection c : collections) {
+        change.add(c, first ? id : std::string_view());
+        first = false;
+    }
+    changed(std::move(change));
+}
+
+void Store::changed(StoreChange change) {
+    pending_.merge(std::move(change));
+    if (batchDepth_ == 0)
+        announce();
 }
 
 void Store::stateChanged() {
+    pending_.state = true;
+    if (batchDepth_ == 0)
+        announce();
+}
+
+void Store::announce() {
+    if (pending_.empty())
+        return;
+    StoreChange change = std::exchange(pending_, StoreChange());
+    if (ready_ && !change.collections.empty())
+        autosave_.changed();
     if (listener_)
-        listener_(StoreChange{{}, true});
+        listener_(change);
 }
 
 // ---- Start-up and library operations
@@ -84,13 +105,13 @@ void Store::load(std::function<void(const Status&)> done) {
         }
         const std::string& text = textOf(*answer);
         Normalized loaded = loadDocumentText(text, store.stamps_);
-        store.unreadableText_.reset();
-        if (loaded.lostData) {
-            store.unreadableText_ = text;
+        store.keepPrevious_ = loaded.lostData;
+        if (loaded.lostData)
             store.notice_ = kUnreadableNotice;
-        }
         store.data_ = std::move(loaded.document);
-        store.changed(std::set<std::string>(topLevelKeys().begin(), topLevelKeys().end()));
+        StoreChange everything;
+        everything.collections = Collections::all();
+        store.changed(std::move(everything));
         if (done)
             done(okStatus());
     });
@@ -273,75 +294,23 @@ std::optional<std::string> Store::takeNotice() {
 }
 
 void Store::save(std::function<void(bool ok)> done) {
-    std::string text = serialize(data_);
-    if (unreadableText_)
-        writeBackupThenSave(std::move(text), std::move(done));
-    else
-        saveText(std::move(text), std::move(done));
-}
-
-void Store::saveText(std::string text, std::function<void(bool ok)> done) {
     Json args = Json::object();
-    args["json"] = std::move(text);
+    args["json"] = serialize(data_);
+    // The library keeps the file it could not read aside before this save replaces it.
+    if (keepPrevious_)
+        args["keepPrevious"] = true;
     std::weak_ptr<Store*> weak = self_;
     commands_.call("save_data", std::move(args), [weak, done](const library::Answer& answer) {
         if (auto self = weak.lock(); self && *self) {
-            if (answer)
+            if (answer) {
                 (*self)->lastSaveError_.reset();
-            else
+                (*self)->keepPrevious_ = false;
+            } else {
                 (*self)->lastSaveError_ = answer.error();
+            }
         }
         done(answer.ok());
     });
-}
-
-// The unreadable file is copied into Backups (or, when that folder cannot be written, beside
-// library.db) before the first save replaces it; until a copy exists nothing is saved.
-void Store::writeBackupThenSave(std::string text, std::function<void(bool ok)> done) {
-    std::weak_ptr<Store*> weak = self_;
-    commands_.call("library_info", Json::object(),
-                   [weak, text = std::move(text), done](const library::Answer& answer) mutable {
-                       auto self = weak.lock();
-                       if (!self || !*self || !(*self)->unreadableText_)
-                           return self && *self ? (*self)->saveText(std::move(text), done) : done(false);
-                       Store& store = **self;
-                       Result<Json> info = statusOf(answer);
-                       if (!info)
-                           return done(false);
-                       if (!boolField(*info, "present"))
-                           return store.saveText(std::move(text),
-                                                 done); // no library: save_data writes nothing
-                       auto job = std::make_shared<BackupJob>();
-                       job->name = backupFileName(store.stamps_.timestamp());
-                       for (const char* key : {"backups", "path"})
-                           if (!textField(*info, key).empty())
-                               job->folders.push_back(textField(*info, key));
-                       job->bytes = Json::array();
-                       job->bytes.get_ref<Json::array_t&>().reserve(store.unreadableText_->size());
-                       for (unsigned char c : *store.unreadableText_)
-                           job->bytes.push_back(c);
-                       job->text = std::move(text);
-                       job->done = std::move(done);
-                       store.tryBackup(std::move(job), 0);
-                   });
-}
-
-// Tries each folder in turn; the save goes ahead once one copy is written.
-void Store::tryBackup(std::shared_ptr<BackupJob> job, std::size_t index) {
-    if (index >= job->folders.size())
-        return job->done(false);
-    std::weak_ptr<Store*> weak = self_;
-    commands_.call("write_binary",
-                   Json{{"dest", job->folders[index] + "/" + job->name}, {"bytes", job->bytes}},
-                   [weak, job, index](const library::Answer& written) {
-                       auto self = weak.lock();
-                       if (!self || !*self)
-                           return job->done(false);
-                       if (!written)
-                           return (*self)->tryBackup(job, index + 1);
-                       (*self)->unreadableText_.reset();
-                       (*self)->saveText(std::move(job->text), job->done);
-                   });
 }
 
 } // namespace kh::model

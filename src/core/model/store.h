@@ -6,6 +6,7 @@
 #include "core/model/command_caller.h"
 #include "core/model/json_access.h"
 #include "core/model/stamps.h"
+#include "core/model/store_change.h"
 #include "core/util/result.h"
 
 #include <functional>
@@ -15,14 +16,6 @@
 #include <vector>
 
 namespace kh::model {
-
-// What one notification covers: the top-level keys of the document that changed, and whether
-// the store's state (ready, libraryState, library, baseDir) changed.
-struct StoreChange {
-    std::set<std::string> keys;
-    bool state = false;
-    bool touches(const std::string& key) const { return keys.count(key) > 0; }
-};
 
 class Store {
 public:
@@ -46,6 +39,20 @@ public:
 
     using Listener = std::function<void(const StoreChange&)>;
     void setListener(Listener listener) { listener_ = std::move(listener); }
+
+    // Groups the notifications of one user action (an import, an undo, a save with its activity
+    // entry): listeners hear one merged change when the outermost batch ends, and the autosave
+    // timer starts once. Batches nest.
+    class Batch {
+    public:
+        explicit Batch(Store& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Store& store_;
+    };
 
     // ---- Start-up: status, load, base_dir, purge of old recycled files; `done` when ready.
     void start(std::function<void()> done = {}, bool purgeRecycleBin = true);
@@ -83,6 +90,10 @@ public:
     Json addPerson(const Json& fields);
     void updatePerson(const std::string& id, const Json& patch);
     void removePerson(const std::string& id);
+    // Removes many people (or links) in one pass over the document, as removing each in turn
+    // would, with one activity entry per person removed.
+    void removePeople(const std::vector<std::string>& ids);
+    void removeRelationships(const std::vector<std::string>& ids);
     Json addRelationship(const Json& fields);
     void updateRelationship(const std::string& id, const Json& patch);
     void removeRelationship(const std::string& id);
@@ -123,31 +134,26 @@ public:
     void removeNoteFolder(const std::string& id);
 
 private:
-    // One action's bookkeeping: the keys it touched are announced and autosaved together.
-    void changed(std::set<std::string> keys);
+    // One action's bookkeeping: what it touched is announced and autosaved together (at the end
+    // of the batch, inside one). `id` is the record the action was about, in the first collection.
+    void changed(std::initializer_list<Collection> collections, std::string_view id = {});
+    void changed(StoreChange change);
     void stateChanged();
+    void announce();
     void addActivity(const std::string& message);
     // The list under a top-level key (made a list if something else is there).
     Json& collection(const char* key);
     Json appendRecord(const char* key, const char* prefix, const Json& fields, bool withCreatedAt);
     void patchRecord(const char* key, const std::string& id, const Json& patch);
     void removeRecord(const char* key, const std::string& id);
+    // Removes `ids` from the `linkedPersonIds` of documents and events; names the records changed.
+    void unlinkPeople(const std::vector<std::string>& ids, StoreChange& change);
 
     void setStatus(const Json& status);
     void load(std::function<void(const Status&)> done);
     void loadWithBaseDir(std::function<void(const Status&)> done);
     void afterStatusCall(const library::Answer& answer, bool loadWhenOk, bool loadAlways, StatusDone done);
     void save(std::function<void(bool ok)> done);
-    void writeBackupThenSave(std::string text, std::function<void(bool ok)> done);
-    void saveText(std::string text, std::function<void(bool ok)> done);
-    struct BackupJob {
-        std::vector<std::string> folders;
-        std::string name;
-        Json bytes;
-        std::string text;
-        std::function<void(bool ok)> done;
-    };
-    void tryBackup(std::shared_ptr<BackupJob> job, std::size_t index);
 
     CommandCaller& commands_;
     Stamps stamps_;
@@ -157,9 +163,11 @@ private:
     std::string libraryState_ = "loading";
     std::optional<Json> library_;
     Listener listener_;
-    // The stored text that could not be read; kept in the library's Backups folder before the
-    // first save replaces it.
-    std::optional<std::string> unreadableText_;
+    StoreChange pending_;
+    int batchDepth_ = 0;
+    // The stored file could not be read (whole or in part): the library keeps it aside before
+    // the first save replaces it.
+    bool keepPrevious_ = false;
     std::optional<std::string> notice_;
     std::optional<std::string> lastSaveError_;
     AutosavePolicy autosave_;

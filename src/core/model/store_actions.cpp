@@ -5,6 +5,7 @@
 #include "core/model/store.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace kh::model {
 
@@ -85,20 +86,20 @@ Json Store::appendRecord(const char* key, const char* prefix, const Json& fields
 void Store::patchRecord(const char* key, const std::string& id, const Json& patch) {
     if (Json* record = findById(collection(key), id)) {
         assignKeys(*record, patch);
-        changed({key});
+        changed({collectionOf(key)}, id);
     }
 }
 
 void Store::removeRecord(const char* key, const std::string& id) {
     if (eraseById(collection(key), id) > 0)
-        changed({key});
+        changed({collectionOf(key)}, id);
 }
 
 // ---- Profile, About Myself, settings, log
 
 void Store::log(const std::string& message) {
     addActivity(message);
-    changed({"activity"});
+    changed({Collection::Activity});
 }
 
 void Store::updateProfile(const Json& patch) {
@@ -106,20 +107,20 @@ void Store::updateProfile(const Json& patch) {
     if (hasKey(patch, "birthDate") || hasKey(patch, "birthCity") || hasKey(patch, "birthCountry")) {
         collection("timeline") =
             keepSelfBirthEvent(std::move(collection("timeline")), data_["profile"], stamps_);
-        changed({"profile", "timeline"});
+        changed({Collection::Profile, Collection::Timeline});
         return;
     }
-    changed({"profile"});
+    changed({Collection::Profile});
 }
 
 void Store::updateSelf(const Json& patch) {
     assignKeys(data_["self"], patch);
-    changed({"self"});
+    changed({Collection::Self});
 }
 
 void Store::updateSettings(const Json& patch) {
     assignKeys(data_["settings"], patch);
-    changed({"settings"});
+    changed({Collection::Settings});
 }
 
 // ---- People, links, events
@@ -128,7 +129,7 @@ Json Store::addPerson(const Json& fields) {
     Json person = appendRecord("people", "per_", fields, true);
     const std::string& label = textField(person, "displayRelationship");
     addActivity("Added " + (label.empty() ? std::string("a person") : label) + " to the family tree");
-    changed({"people", "activity"});
+    changed({Collection::People, Collection::Activity}, textField(person, "id"));
     return person;
 }
 
@@ -136,22 +137,73 @@ void Store::updatePerson(const std::string& id, const Json& patch) {
     patchRecord("people", id, patch);
 }
 
+void Store::unlinkPeople(const std::vector<std::string>& ids, StoreChange& change) {
+    const std::unordered_set<std::string_view> gone(ids.begin(), ids.end());
+    const auto unlink = [&](Json& list, Collection collection) {
+        for (auto& record : list) {
+            if (!record.is_object())
+                continue;
+            auto linked = record.find("linkedPersonIds");
+            if (linked == record.end() || !linked->is_array())
+                continue;
+            auto& items = linked->get_ref<Json::array_t&>();
+            const auto before = items.size();
+            std::erase_if(items, [&](const Json& v) { return v.is_string() && gone.count(textOf(v)) > 0; });
+            if (items.size() != before)
+                change.add(collection, textField(record, "id"));
+        }
+    };
+    unlink(collection("documents"), Collection::Documents);
+    unlink(collection("timeline"), Collection::Timeline);
+}
+
 // Links in `relationships` stay: views skip links whose other end no longer exists.
 void Store::removePerson(const std::string& id) {
-    if (eraseById(collection("people"), id) == 0)
+    removePeople({id});
+}
+
+void Store::removePeople(const std::vector<std::string>& ids) {
+    const std::unordered_set<std::string_view> wanted(ids.begin(), ids.end());
+    StoreChange change;
+    std::vector<std::string> removed;
+    std::unordered_set<std::string> seen;
+    auto& people = collection("people").get_ref<Json::array_t&>();
+    std::erase_if(people, [&](const Json& person) {
+        if (!person.is_object() || wanted.count(textField(person, "id")) == 0)
+            return false;
+        if (seen.insert(textField(person, "id")).second)
+            removed.push_back(textField(person, "id"));
+        return true;
+    });
+    if (removed.empty())
         return;
-    for (auto& document : collection("documents"))
-        removeText(document, "linkedPersonIds", id);
-    for (auto& event : collection("timeline"))
-        removeText(event, "linkedPersonIds", id);
-    addActivity("Removed a person from the family tree");
-    changed({"people", "documents", "timeline", "activity"});
+    unlinkPeople(removed, change);
+    for (const auto& id : removed) {
+        change.add(Collection::People, id);
+        addActivity("Removed a person from the family tree");
+    }
+    change.add(Collection::Activity);
+    changed(std::move(change));
+}
+
+void Store::removeRelationships(const std::vector<std::string>& ids) {
+    const std::unordered_set<std::string_view> wanted(ids.begin(), ids.end());
+    StoreChange change;
+    auto& links = collection("relationships").get_ref<Json::array_t&>();
+    std::erase_if(links, [&](const Json& link) {
+        if (!link.is_object() || wanted.count(textField(link, "id")) == 0)
+            return false;
+        change.add(Collection::Relationships, textField(link, "id"));
+        return true;
+    });
+    if (!change.empty())
+        changed(std::move(change));
 }
 
 Json Store::addRelationship(const Json& fields) {
     Json link = appendRecord("relationships", "rel_", fields, true);
     addActivity("Added a family relationship");
-    changed({"relationships", "activity"});
+    changed({Collection::Relationships, Collection::Activity}, textField(link, "id"));
     return link;
 }
 
@@ -166,7 +218,7 @@ void Store::removeRelationship(const std::string& id) {
 Json Store::addEvent(const Json& fields) {
     Json event = appendRecord("timeline", "evt_", fields, true);
     addActivity("Added timeline event: " + textField(event, "title"));
-    changed({"timeline", "activity"});
+    changed({Collection::Timeline, Collection::Activity}, textField(event, "id"));
     return event;
 }
 
@@ -200,7 +252,7 @@ Json Store::addInformation(const Json& item) {
     Json& list = collection("information");
     list.push_back(saved);
     addActivity("Added " + typeWords(saved) + ": " + titleOrUntitled(saved));
-    changed({"information", "activity"});
+    changed({Collection::Information, Collection::Activity}, textField(saved, "id"));
     return saved;
 }
 
@@ -234,7 +286,7 @@ Json Store::saveInformation(const Json& item) {
         }
     }
     addActivity((existed ? "Updated " : "Added ") + typeWords(saved) + ": " + titleOrUntitled(saved));
-    changed({"information", "activity"});
+    changed({Collection::Information, Collection::Activity}, textField(saved, "id"));
     return saved;
 }
 
@@ -242,7 +294,7 @@ void Store::updateInformation(const std::string& id, const Json& patch) {
     if (Json* item = findById(collection("information"), id)) {
         assignKeys(*item, patch);
         (*item)["updatedAt"] = stamps_.timestamp();
-        changed({"information"});
+        changed({Collection::Information}, id);
     }
 }
 
@@ -252,7 +304,7 @@ void Store::removeInformation(const std::string& id) {
     for (auto& other : collection("information"))
         removeText(other, "relatedInfoIds", id);
     addActivity("Removed an information item");
-    changed({"information", "activity"});
+    changed({Collection::Information, Collection::Activity}, id);
 }
 
 // ---- Documents, albums, document folders
@@ -260,7 +312,7 @@ void Store::removeInformation(const std::string& id) {
 Json Store::addDocument(const Json& fields) {
     Json document = appendRecord("documents", "doc_", fields, false);
     addActivity("Added document: " + textField(document, "title"));
-    changed({"documents", "activity"});
+    changed({Collection::Documents, Collection::Activity}, textField(document, "id"));
     return document;
 }
 
@@ -277,7 +329,7 @@ void Store::removeDocument(const std::string& id) {
                        {}); // a failure is ignored
     eraseById(collection("documents"), id);
     addActivity("Removed a document record");
-    changed({"documents", "activity"});
+    changed({Collection::Documents, Collection::Activity}, id);
 }
 
 Json Store::addAlbum(const std::string& name) {
@@ -287,7 +339,7 @@ Json Store::addAlbum(const std::string& name) {
                {"createdAt", stamps_.timestamp()}};
     collection("albums").push_back(album);
     addActivity("Created album: " + textField(album, "name"));
-    changed({"albums", "activity"});
+    changed({Collection::Albums, Collection::Activity}, textField(album, "id"));
     return album;
 }
 
@@ -301,7 +353,7 @@ void Store::removeAlbum(const std::string& id) {
     for (auto& document : collection("documents"))
         removeText(document, "albumIds", id);
     addActivity("Removed an album");
-    changed({"albums", "documents", "activity"});
+    changed({Collection::Albums, Collection::Documents, Collection::Activity}, id);
 }
 
 Json Store::addDocFolder(const std::string& name) {
@@ -310,7 +362,7 @@ Json Store::addDocFolder(const std::string& name) {
                 {"createdAt", stamps_.timestamp()}};
     collection("docFolders").push_back(folder);
     addActivity("Created folder: " + textField(folder, "name"));
-    changed({"docFolders", "activity"});
+    changed({Collection::DocFolders, Collection::Activity}, textField(folder, "id"));
     return folder;
 }
 
@@ -321,7 +373,7 @@ void Store::removeDocFolder(const std::string& id) {
         if (document.is_object() && textField(document, "folderId") == id)
             document.erase("folderId");
     addActivity("Removed a folder");
-    changed({"docFolders", "documents", "activity"});
+    changed({Collection::DocFolders, Collection::Documents, Collection::Activity}, id);
 }
 
 // ---- Research folders (names, unique without regard to case)
@@ -336,7 +388,7 @@ void Store::addResearchFolder(const std::string& name) {
             return;
     folders.push_back(clean);
     addActivity("Created research folder: " + clean);
-    changed({"researchFolders", "activity"});
+    changed({Collection::ResearchFolders, Collection::Activity});
 }
 
 void Store::renameResearchFolder(const std::string& oldName, const std::string& newName) {
@@ -349,7 +401,7 @@ void Store::renameResearchFolder(const std::string& oldName, const std::string& 
     for (auto& item : collection("information"))
         if (item.is_object() && textField(item, "folder") == oldName)
             item["folder"] = clean;
-    changed({"researchFolders", "information"});
+    changed({Collection::ResearchFolders, Collection::Information});
 }
 
 void Store::removeResearchFolder(const std::string& name) {
@@ -365,7 +417,7 @@ void Store::removeResearchFolder(const std::string& name) {
         if (item.is_object() && textField(item, "folder") == name)
             item["folder"] = "";
     addActivity("Removed a research folder");
-    changed({"researchFolders", "information", "activity"});
+    changed({Collection::ResearchFolders, Collection::Information, Collection::Activity});
 }
 
 // ---- DNA matches and places
@@ -373,7 +425,7 @@ void Store::removeResearchFolder(const std::string& name) {
 Json Store::addDna(const Json& fields) {
     Json match = appendRecord("dna", "dna_", fields, true);
     addActivity("Recorded DNA match: " + textField(match, "matchName"));
-    changed({"dna", "activity"});
+    changed({Collection::Dna, Collection::Activity}, textField(match, "id"));
     return match;
 }
 
@@ -388,7 +440,7 @@ void Store::removeDna(const std::string& id) {
 Json Store::addLocation(const Json& fields) {
     Json place = appendRecord("locations", "loc_", fields, true);
     addActivity("Added location: " + textField(place, "name"));
-    changed({"locations", "activity"});
+    changed({Collection::Locations, Collection::Activity}, textField(place, "id"));
     return place;
 }
 
@@ -414,7 +466,7 @@ Json Store::addNote(const std::optional<std::string>& folderId) {
               {"updatedAt", now}};
     auto& notes = collection("notes").get_ref<Json::array_t&>();
     notes.insert(notes.begin(), note);
-    changed({"notes"});
+    changed({Collection::Notes}, textField(note, "id"));
     return note;
 }
 
@@ -422,7 +474,7 @@ void Store::updateNote(const std::string& id, const Json& patch) {
     if (Json* note = findById(collection("notes"), id)) {
         assignKeys(*note, patch);
         (*note)["updatedAt"] = stamps_.timestamp();
-        changed({"notes"});
+        changed({Collection::Notes}, id);
     }
 }
 
@@ -435,7 +487,7 @@ Json Store::addNoteFolder(const std::string& name) {
                 {"name", trimmedOr(name, "New folder")},
                 {"createdAt", stamps_.timestamp()}};
     collection("noteFolders").push_back(folder);
-    changed({"noteFolders"});
+    changed({Collection::NoteFolders}, textField(folder, "id"));
     return folder;
 }
 
@@ -445,7 +497,7 @@ void Store::renameNoteFolder(const std::string& id, const std::string& name) {
     if (!folder || clean.empty())
         return;
     (*folder)["name"] = clean;
-    changed({"noteFolders"});
+    changed({Collection::NoteFolders}, id);
 }
 
 void Store::removeNoteFolder(const std::string& id) {
@@ -454,7 +506,7 @@ void Store::removeNoteFolder(const std::string& id) {
     for (auto& note : collection("notes"))
         if (note.is_object() && textField(note, "folderId") == id)
             note["folderId"] = nullptr;
-    changed({"noteFolders", "notes"});
+    changed({Collection::NoteFolders, Collection::Notes}, id);
 }
 
 } // namespace kh::model

@@ -1,60 +1,51 @@
 #include "app/frame/frame.h"
-#include "app/frame/home_views.h"
 #include "app/frame/routes.h"
 #include "app/frame/sidebar.h"
-#include "app/frame/theme.h"
-#include "app/frame/view_page.h"
-#include "app/frame/widgets/page_header.h"
-#include "app/support/fake_shell_services.h"
-#include "app/support/memory_store.h"
+#include "app/home/about_myself_view.h"
+#include "app/support/test_context.h"
+#include "app/ui/page_header.h"
+#include "app/ui/theme.h"
+#include "app/ui/view_page.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using kh::app::Frame;
+using kh::test::RealWindow;
+using kh::test::ScopedHome;
 using Json = nlohmann::ordered_json;
 
-namespace {
-
-class FakeAppearance final : public kh::app::SystemAppearance {
-public:
-    bool dark = false;
-    bool prefersDark() const override { return dark; }
-    void flip(bool toDark) {
-        dark = toDark;
-        Q_EMIT changed();
+TEST(Frame, ChoosesTheScreenFromTheLibraryState) {
+    // Before start-up has an answer: the loading screen.
+    {
+        ScopedHome home;
+        RealWindow w;
+        EXPECT_EQ(w.frame.screen(), Frame::Screen::Loading);
     }
-};
-
-struct FrameFixture : ::testing::Test {
-    kh::test::MemoryStore store;
-    kh::test::FakeShellServices services;
-    FakeAppearance appearance;
-    kh::app::ThemeController theme{appearance};
-    std::unique_ptr<Frame> frame;
-
-    Frame& make() {
-        kh::app::registerHomeViews(); // as the application does; over a document-only store
-        frame = std::make_unique<Frame>(store, services, theme);
-        frame->resize(1480, 940);
-        return *frame;
+    // No library chosen yet: onboarding.
+    {
+        ScopedHome home;
+        RealWindow w;
+        ASSERT_TRUE(w.startAndSettle());
+        EXPECT_EQ(w.frame.screen(), Frame::Screen::Onboarding);
     }
-    // Saves the frame as a PNG when KH_SCREENSHOT_DIR is set, for looking at it by eye.
-    void shoot(const QString& name) {
-        const QByteArray dir = qgetenv("KH_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            frame->grab().save(QString::fromLocal8Bit(dir) + u'/' + name + QStringLiteral(".png"));
+    // The registered folder is gone (an unplugged drive): the missing-library screen.
+    {
+        ScopedHome home;
+        RealWindow w;
+        kh::test::seedLibrary(kh::test::namedLibrary());
+        const auto base = w.commands.callAndWait("base_dir", Json::object())->get<std::string>();
+        std::filesystem::rename(base, base + "-unplugged");
+        ASSERT_TRUE(w.startAndSettle());
+        EXPECT_EQ(w.frame.screen(), Frame::Screen::Missing);
     }
-};
-
-} // namespace
-
-TEST_F(FrameFixture, ChoosesTheScreenFromTheLibraryState) {
     struct Case {
-        bool ready;
-        const char* state;
         Json profile;
         int people;
         bool onboarded;
@@ -63,112 +54,177 @@ TEST_F(FrameFixture, ChoosesTheScreenFromTheLibraryState) {
     const Json named{{"displayName", "Ana"}, {"givenName", ""}};
     const Json blank{{"displayName", ""}, {"givenName", ""}};
     const Case cases[] = {
-        {false, "ok", named, 0, true, Frame::Screen::Loading},
-        {true, "loading", named, 0, true, Frame::Screen::Loading},
-        {true, "missing", named, 0, true, Frame::Screen::Missing},
-        {true, "none", named, 0, true, Frame::Screen::Onboarding},
-        {true, "ok", blank, 0, false, Frame::Screen::Onboarding},
-        {true, "ok", blank, 0, true, Frame::Screen::Main},
-        {true, "ok", named, 0, false, Frame::Screen::Main},
+        {blank, 0, false, Frame::Screen::Onboarding},
+        {blank, 0, true, Frame::Screen::Main},
+        {named, 0, false, Frame::Screen::Main},
         // People but not marked onboarded: the main window, not onboarding.
-        {true, "ok", blank, 3, false, Frame::Screen::Main},
+        {blank, 3, false, Frame::Screen::Main},
     };
-    make();
     for (const auto& c : cases) {
-        store.ready = c.ready;
-        store.state = QString::fromLatin1(c.state);
-        store.doc["profile"] = c.profile;
-        store.doc["people"] = Json::array();
+        ScopedHome home;
+        RealWindow w;
+        Json doc{
+            {"profile", c.profile}, {"people", Json::array()}, {"settings", {{"onboarded", c.onboarded}}}};
         for (int i = 0; i < c.people; ++i)
-            store.doc["people"].push_back(Json{{"id", "per_" + std::to_string(i)}});
-        store.doc["settings"]["onboarded"] = c.onboarded;
-        store.emitChanged();
-        EXPECT_EQ(frame->screen(), c.expected)
-            << c.state << " people=" << c.people << " onboarded=" << c.onboarded;
+            doc["people"].push_back(Json{{"id", "per_" + std::to_string(i)}});
+        kh::test::seedLibrary(doc);
+        ASSERT_TRUE(w.startAndSettle());
+        EXPECT_EQ(w.frame.screen(), c.expected) << "people=" << c.people << " onboarded=" << c.onboarded;
     }
 }
 
-TEST_F(FrameFixture, FinishingOnboardingLandsOnTheDashboard) {
-    store.state = "none";
-    make();
-    frame->setRoute("notes");
-    ASSERT_EQ(frame->screen(), Frame::Screen::Onboarding);
-    store.state = "ok";
-    store.emitChanged();
-    EXPECT_EQ(frame->screen(), Frame::Screen::Main);
-    EXPECT_EQ(frame->route(), "dashboard");
+TEST(Frame, FinishingOnboardingLandsOnTheDashboard) {
+    ScopedHome home;
+    RealWindow w;
+    ASSERT_TRUE(w.startAndSettle());
+    w.frame.setRoute("notes");
+    ASSERT_EQ(w.frame.screen(), Frame::Screen::Onboarding);
+    w.store.createNewLibrary("Family", {});
+    w.settle();
+    w.store.updateProfile(Json{{"displayName", "Ana"}});
+    w.store.updateSettings(Json{{"onboarded", true}});
+    EXPECT_EQ(w.frame.screen(), Frame::Screen::Main);
+    EXPECT_EQ(w.frame.route(), "dashboard");
 }
 
-TEST_F(FrameFixture, SidebarBadgesFollowTheDocument) {
-    make();
-    for (int i = 0; i < 10; ++i)
-        store.doc["documents"].push_back(Json{{"id", "doc_" + std::to_string(i)}, {"gallery", i < 4}});
-    store.doc["people"] = Json::array({Json{{"id", "per_1"}}, Json{{"id", "per_2"}}});
-    store.emitChanged({"documents", "people"});
-    EXPECT_EQ(frame->sidebar()->badgeText("documents"), "6");
-    EXPECT_EQ(frame->sidebar()->badgeText("family"), "2");
-    EXPECT_EQ(frame->sidebar()->badgeText("notes"), ""); // zero shows no badge
-    EXPECT_EQ(frame->sidebar()->badgeText("timeline"), "");
-    shoot("frame-dashboard-light");
+TEST(Frame, SidebarBadgesFollowTheDocument) {
+    ScopedHome home;
+    RealWindow w;
+    kh::test::seedLibrary(kh::test::namedLibrary());
+    ASSERT_TRUE(w.startAndSettle());
+    {
+        auto batch = w.store.batch();
+        for (int i = 0; i < 10; ++i)
+            w.store.addDocument(Json{{"title", "d" + std::to_string(i)}, {"gallery", i < 4}});
+        w.store.addPerson(Json{{"givenName", "Bo"}});
+        w.store.addPerson(Json{{"givenName", "Cy"}});
+    }
+    EXPECT_EQ(w.frame.sidebar()->badgeText("documents"), "6");
+    EXPECT_EQ(w.frame.sidebar()->badgeText("family"), "2");
+    EXPECT_EQ(w.frame.sidebar()->badgeText("notes"), ""); // zero shows no badge
+    EXPECT_EQ(w.frame.sidebar()->badgeText("timeline"), "");
+    w.shoot("frame-dashboard-light");
 }
 
-TEST_F(FrameFixture, TurningResearchOffMovesToTheDashboardAndHidesTheRow) {
-    make();
-    frame->show();
-    frame->setRoute("information");
-    ASSERT_EQ(frame->route(), "information");
-    store.updateSettings(Json{{"researchEnabled", false}});
-    EXPECT_EQ(frame->route(), "dashboard");
-    EXPECT_FALSE(frame->sidebar()->rowFor("information")->isVisible());
-    frame->setRoute("information"); // not reachable while off
-    EXPECT_EQ(frame->route(), "dashboard");
-    store.updateSettings(Json{{"researchEnabled", true}});
-    EXPECT_TRUE(frame->sidebar()->rowFor("information")->isVisible());
-    EXPECT_EQ(frame->route(), "dashboard");
+TEST(Frame, TurningResearchOffMovesToTheDashboardAndHidesTheRow) {
+    ScopedHome home;
+    RealWindow w;
+    kh::test::seedLibrary(kh::test::namedLibrary());
+    ASSERT_TRUE(w.startAndSettle());
+    w.frame.show();
+    w.frame.setRoute("information");
+    ASSERT_EQ(w.frame.route(), "information");
+    w.store.updateSettings(Json{{"researchEnabled", false}});
+    EXPECT_EQ(w.frame.route(), "dashboard");
+    EXPECT_FALSE(w.frame.sidebar()->rowFor("information")->isVisible());
+    w.frame.setRoute("information"); // not reachable while off
+    EXPECT_EQ(w.frame.route(), "dashboard");
+    w.store.updateSettings(Json{{"researchEnabled", true}});
+    EXPECT_TRUE(w.frame.sidebar()->rowFor("information")->isVisible());
+    EXPECT_EQ(w.frame.route(), "dashboard");
 }
 
-TEST_F(FrameFixture, SidebarClicksChangeTheRouteAndEveryRouteHasAHeader) {
-    make();
-    frame->show();
+TEST(Frame, SidebarClicksChangeTheRouteAndEveryRouteHasAHeader) {
+    ScopedHome home;
+    RealWindow w;
+    kh::test::seedLibrary(kh::test::namedLibrary());
+    ASSERT_TRUE(w.startAndSettle());
+    w.frame.show();
     for (const auto& route : kh::app::routes()) {
-        QTest::mouseClick(frame->sidebar()->rowFor(route.id), Qt::LeftButton);
-        EXPECT_EQ(frame->route(), route.id);
-        ASSERT_NE(frame->currentView(), nullptr);
+        QTest::mouseClick(w.frame.sidebar()->rowFor(route.id), Qt::LeftButton);
+        EXPECT_EQ(w.frame.route(), route.id);
+        ASSERT_NE(w.frame.currentView(), nullptr);
         // The dashboard's own header greets the user; every other page is titled by its route.
-        EXPECT_EQ(frame->currentView()->header()->title(),
+        EXPECT_EQ(w.frame.currentView()->header()->title(),
                   route.id == u"dashboard" ? QStringLiteral("Your Dashboard") : route.label);
-        EXPECT_TRUE(frame->sidebar()->rowFor(route.id)->property("active").toBool());
+        EXPECT_TRUE(w.frame.sidebar()->rowFor(route.id)->property("active").toBool());
     }
-    frame->setRoute("about");
-    EXPECT_EQ(frame->currentView()->header()->subtitle(), "Welcome to our app for our community.");
-    shoot("frame-about-light");
+    w.frame.setRoute("about");
+    EXPECT_EQ(w.frame.currentView()->header()->subtitle(), "Welcome to our app for our community.");
+    w.shoot("frame-about-light");
 }
 
-TEST_F(FrameFixture, ThemeToggleCyclesAndSystemFollowsTheDesktopLive) {
-    make();
-    frame->show();
-    QToolButton* toggle = frame->currentView()->header()->themeToggle();
+TEST(Frame, ThemeToggleCyclesAndSystemFollowsTheDesktopLive) {
+    ScopedHome home;
+    RealWindow w;
+    kh::test::seedLibrary(kh::test::namedLibrary());
+    ASSERT_TRUE(w.startAndSettle());
+    w.frame.show();
+    const auto theme = [&] {
+        return w.store.setting("theme");
+    };
+    QToolButton* toggle = w.frame.currentView()->header()->themeToggle();
     EXPECT_EQ(toggle->accessibleName(), "Toggle theme");
     EXPECT_EQ(toggle->toolTip(), "Theme: light");
-    EXPECT_FALSE(theme.isDark());
+    EXPECT_FALSE(w.theme.isDark());
 
     toggle->click();
-    EXPECT_EQ(store.doc["settings"]["theme"], "dark");
-    EXPECT_TRUE(theme.isDark());
-    EXPECT_EQ(frame->currentView()->header()->themeToggle()->toolTip(), "Theme: dark");
-    frame->setRoute("about");
-    shoot("frame-about-dark");
+    EXPECT_EQ(theme(), "dark");
+    EXPECT_TRUE(w.theme.isDark());
+    EXPECT_EQ(w.frame.currentView()->header()->themeToggle()->toolTip(), "Theme: dark");
+    w.frame.setRoute("about");
+    w.shoot("frame-about-dark");
 
-    frame->currentView()->header()->themeToggle()->click();
-    EXPECT_EQ(store.doc["settings"]["theme"], "system");
-    EXPECT_FALSE(theme.isDark()); // the desktop is light
-    appearance.flip(true);
-    EXPECT_TRUE(theme.isDark());
-    appearance.flip(false);
-    EXPECT_FALSE(theme.isDark());
+    w.frame.currentView()->header()->themeToggle()->click();
+    EXPECT_EQ(theme(), "system");
+    EXPECT_FALSE(w.theme.isDark()); // the desktop is light
+    w.desktop.flip(true);
+    EXPECT_TRUE(w.theme.isDark());
+    w.desktop.flip(false);
+    EXPECT_FALSE(w.theme.isDark());
 
-    frame->currentView()->header()->themeToggle()->click();
-    EXPECT_EQ(store.doc["settings"]["theme"], "light");
-    appearance.flip(true); // a fixed theme ignores the desktop
-    EXPECT_FALSE(theme.isDark());
+    w.frame.currentView()->header()->themeToggle()->click();
+    EXPECT_EQ(theme(), "light");
+    w.desktop.flip(true); // a fixed theme ignores the desktop
+    EXPECT_FALSE(w.theme.isDark());
+}
+
+// Typing must survive whatever happens in the store meanwhile: activity entries, settings, an
+// autosave, a save that fails because the drive went away, and its retry.
+TEST(Frame, AStoreChangeNeverMovesTheFocusTheCursorOrTheRoute) {
+    ScopedHome home;
+    RealWindow w;
+    kh::test::seedLibrary(kh::test::namedLibrary());
+    ASSERT_TRUE(w.startAndSettle());
+    w.frame.show();
+    QApplication::setActiveWindow(&w.frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.frame));
+    w.frame.setRoute("self");
+    auto* view = qobject_cast<kh::app::AboutMyselfView*>(w.frame.currentView());
+    ASSERT_NE(view, nullptr);
+    QLineEdit* field = view->orphanageEdit();
+    field->setFocus();
+    QTest::keyClicks(field, "Casa da Crianca");
+    field->setCursorPosition(4);
+    // The window's own focus widget: the offscreen platform may take the activation away while
+    // the test waits, which says nothing about the window.
+    ASSERT_EQ(w.frame.focusWidget(), field);
+
+    const auto unchanged = [&](const char* when) {
+        EXPECT_EQ(w.frame.focusWidget(), field) << when;
+        EXPECT_EQ(field->cursorPosition(), 4) << when;
+        EXPECT_EQ(field->text(), "Casa da Crianca") << when;
+        EXPECT_EQ(w.frame.route(), "self") << when;
+    };
+    w.store.log("Added a family relationship");
+    w.store.addPerson(Json{{"givenName", "Bo"}});
+    w.store.updateSettings(Json{{"researchEnabled", true}});
+    w.store.updateProfile(Json{{"currentCountry", "Portugal"}});
+    unchanged("after actions");
+    QTest::qWait(400); // the autosave
+    w.settle();
+    unchanged("after the autosave");
+
+    const auto base = w.commands.callAndWait("base_dir", Json::object())->get<std::string>();
+    std::filesystem::rename(base, base + "-away");
+    w.store.log("Something else");
+    w.store.flush();
+    w.settle();
+    ASSERT_TRUE(w.store.lastSaveError().has_value());
+    unchanged("after a failed save");
+    std::filesystem::rename(base + "-away", base);
+    w.store.flush(); // the retry
+    w.settle();
+    EXPECT_FALSE(w.store.hasUnsavedChanges());
+    unchanged("after the retry");
 }

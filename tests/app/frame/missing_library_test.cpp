@@ -1,7 +1,7 @@
 // The missing-library screen on a real registry: where the library was, Retry, Locate and the one
 // failure text.
 #include "app/frame/missing_library_screen.h"
-#include "app/support/real_window.h"
+#include "app/support/test_context.h"
 #include "support/temp_dir.h"
 
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The first-run wizard in the real window over a temporary home.
-#include "app/frame/dashboard_view.h"
-#include "app/frame/home_views.h"
+#include "app/ui/card.h"
+
 #include "app/frame/onboarding_screen.h"
-#include "app/frame/widgets/date_picker.h"
-#include "app/frame/widgets/toggle_row.h"
-#include "app/support/real_window.h"
+#include "app/support/test_context.h"
+#include "app/ui/date_picker.h"
+#include "app/ui/toggle_row.h"
 #include "support/temp_dir.h"
 
 #include <QLabel>
@@ -125,7 +125,6 @@ TEST(Onboarding, CompletingWithAnExistingLibraryOnlyWritesProfileAndSettings) {
         ASSERT_TRUE(table->call("base_dir", Json::object()).ok());
         ASSERT_TRUE(table->call("save_data", {{"json", R"({"settings":{"onboarded":false}})"}}).ok());
     }
-    kh::app::registerHomeViews();
     kh::test::RealWindow window;
     ASSERT_TRUE(window.startAndSettle());
     ASSERT_EQ(window.store.libraryState(), "ok");
@@ -178,7 +177,6 @@ TEST(Onboarding, ImportingSomethingThatIsNotALibraryShowsTheFailureUnderTheLink)
 
 TEST(Onboarding, AFirstRunCreatesTheNamedLibraryAndOpensTheDashboard) {
     kh::test::ScopedHome home;
-    kh::app::registerHomeViews();
     kh::test::RealWindow window;
     ASSERT_TRUE(window.startAndSettle());
     ASSERT_EQ(window.store.libraryState(), "none");

@@ -1,43 +1,14 @@
 // The whole window on a real library in a temporary HOME: start-up chooses the screen.
-#include "app/frame/frame.h"
 #include "app/frame/sidebar.h"
-#include "app/frame/store_adapter.h"
-#include "app/frame/theme.h"
-#include "app/frame/widgets/modal_dialog.h"
-#include "app/shell/command_client.h"
-#include "app/support/fake_shell_services.h"
-#include "core/library/commands.h"
-#include "support/temp_dir.h"
+#include "app/support/test_context.h"
+#include "app/ui/modal_dialog.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 using kh::app::Frame;
 
-namespace {
-
-class LightDesktop final : public kh::app::SystemAppearance {
-public:
-    bool prefersDark() const override { return false; }
-};
-
-struct RealWindow {
-    std::shared_ptr<kh::library::CommandBus> bus =
-        std::make_shared<kh::library::CommandBus>(kh::library::makeCommandTable());
-    kh::app::CommandClient commands{bus};
-    kh::test::FakeShellServices services;
-    LightDesktop desktop;
-    kh::app::ThemeController theme{desktop};
-    kh::app::StoreAdapter store{commands};
-    Frame frame{store, services, theme};
-
-    bool startAndSettle() {
-        store.start();
-        return QTest::qWaitFor([&] { return store.isReady() && store.libraryState() != u"loading"; }, 5000);
-    }
-};
-
-} // namespace
+using kh::test::RealWindow;
 
 TEST(WindowStartup, AFirstRunOpensOnboarding) {
     kh::test::ScopedHome home;
@@ -84,10 +55,11 @@ TEST(WindowStartup, AnUnreadableLibraryFileIsKeptAndTheUserToldOnce) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), "Your library was kept safe");
     // The bytes that could not be read are in Backups before anything replaced them.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.store.store().hasUnsavedChanges(); }, 5000));
-    bool kept = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.store.hasUnsavedChanges(); }, 5000));
+    // Exactly one copy, whoever else looked at the file.
+    std::vector<std::string> kept;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(base) / "Backups"))
-        kept = kept || kh::test::readFile(entry.path()) == "{\"people\": [oops";
-    EXPECT_TRUE(kept);
+        kept.push_back(kh::test::readFile(entry.path()));
+    EXPECT_EQ(kept, std::vector<std::string>{"{\"people\": [oops"});
     EXPECT_FALSE(window.store.takeNotice().has_value()); // once
 }

@@ -1,7 +1,7 @@
 // Shell services for widget tests: dialogs answer from a script, openers record instead of launching.
 #pragma once
 
-#include "app/shell/shell_services.h"
+#include "app/context/shell_services.h"
 
 #include <QQueue>
 

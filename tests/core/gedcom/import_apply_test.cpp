@@ -113,3 +113,28 @@ TEST(GedcomApply, UndoRemovesOnlyTheLatestBatch) {
     EXPECT_EQ(ids(lib.store.data()["relationships"]), first.undo->linkIds);
     EXPECT_EQ(lib.store.data()["settings"]["treeOnboarded"], true); // settings stay
 }
+
+// An import and its undo are one user action each: one change event naming every record, one save.
+TEST(GedcomApply, ImportAndUndoAreOneChangeEachAndOneSave) {
+    Library lib;
+    lib.store.start();
+    lib.scheduler.advance(250);
+    std::vector<kh::model::StoreChange> seen;
+    lib.store.setListener([&](const kh::model::StoreChange& change) { seen.push_back(change); });
+    const ImportOutcome out = applyImport(lib.store, planImport(parseGedcom(kFile), "@ME@"), true);
+    ASSERT_EQ(seen.size(), 1u);
+    using kh::model::Collection;
+    EXPECT_EQ(seen[0].collections, (kh::model::Collections{Collection::Profile, Collection::Timeline,
+                                                           Collection::People, Collection::Activity,
+                                                           Collection::Relationships, Collection::Settings}));
+    EXPECT_EQ(seen[0].idsOf(Collection::People), out.undo->personIds);
+    EXPECT_EQ(seen[0].idsOf(Collection::Relationships), out.undo->linkIds);
+
+    undoImport(lib.store, *out.undo);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].idsOf(Collection::People), out.undo->personIds);
+    EXPECT_EQ(seen[1].idsOf(Collection::Relationships), out.undo->linkIds);
+    EXPECT_TRUE(lib.store.data()["people"].empty());
+    EXPECT_TRUE(lib.store.data()["relationships"].empty());
+    EXPECT_EQ(lib.store.data()["activity"][0]["message"], "Removed a person from the family tree");
+}

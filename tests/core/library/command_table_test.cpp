@@ -46,6 +46,9 @@ std::shared_ptr<CommandTable> echoTable(std::atomic<int>* runs = nullptr) {
                 case ArgType::Count:
                     out[arg.key] = args.count(arg.key);
                     break;
+                case ArgType::OptionalFlag:
+                    out[arg.key] = args.flag(arg.key);
+                    break;
                 }
             }
             return kh::library::Answer(out);
@@ -68,6 +71,8 @@ Json sampleValue(ArgType type) {
         return Json::array({Json::array({"a.txt", "hello"})});
     case ArgType::Count:
         return 30;
+    case ArgType::OptionalFlag:
+        return true;
     }
     return nullptr;
 }
@@ -89,6 +94,8 @@ std::vector<Json> wrongValues(ArgType type) {
                 Json::object()};
     case ArgType::Count:
         return {-1, 1.5, "3", nullptr, Json::array()};
+    case ArgType::OptionalFlag:
+        return {1, "true", Json::array()};
     }
     return {};
 }
@@ -139,7 +146,7 @@ TEST(CommandTable, WrongOrMissingArgumentsFailNamingKeyAndCommandWithoutRunning)
                     << result.answer.error();
                 EXPECT_NE(result.answer.error().find(spec.name), std::string::npos) << result.answer.error();
             }
-            if (arg.type != ArgType::OptionalText) {
+            if (arg.type != ArgType::OptionalText && arg.type != ArgType::OptionalFlag) {
                 Json args = validArgs(spec);
                 args.erase(arg.key);
                 auto result = table->dispatch(spec.name, args);
@@ -150,6 +157,12 @@ TEST(CommandTable, WrongOrMissingArgumentsFailNamingKeyAndCommandWithoutRunning)
         }
     }
     EXPECT_EQ(runs.load(), 0);
+}
+
+TEST(CommandTable, AnOptionalFlagIsFalseWhenLeftOutOrNull) {
+    auto table = echoTable();
+    for (const Json& args : {Json{{"json", "x"}}, Json{{"json", "x"}, {"keepPrevious", nullptr}}})
+        EXPECT_EQ((*table->call("save_data", args))["keepPrevious"], false) << args.dump();
 }
 
 TEST(CommandTable, OptionalTextTreatsNullAndAbsenceAlike) {

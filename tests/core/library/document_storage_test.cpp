@@ -94,6 +94,28 @@ TEST_F(DocumentStorage, UnreadableDocumentIsKeptInBackupsBeforeItIsReplaced) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "Backups"), {}), 2);
 }
 
+// JSON that the window could read only in part (a list where records belong): kept when the
+// caller asks, and never twice for the same file; where Backups cannot be made, kept beside it.
+TEST_F(DocumentStorage, AFileTheCallerCouldNotReadIsKeptWhenAsked) {
+    const fs::path folder = makeLibrary();
+    writeFile(folder / "library.db", "{\"people\": 5}");
+    ASSERT_TRUE(value("save_data", {{"json", "{}"}, {"keepPrevious", true}}).is_null());
+    ASSERT_TRUE(value("save_data", {{"json", "{\"x\":1}"}, {"keepPrevious", true}}).is_null());
+    std::vector<fs::path> kept(fs::directory_iterator(folder / "Backups"), {});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), "{\"people\": 5}");
+
+    fs::remove_all(folder / "Backups");
+    writeFile(folder / "Backups", "a file where the folder should be");
+    writeFile(folder / "library.db", "{\"people\": 6}");
+    ASSERT_TRUE(value("save_data", {{"json", "{}"}, {"keepPrevious", true}}).is_null());
+    int beside = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("library.db.unreadable-"))
+            beside += readFile(entry.path()) == "{\"people\": 6}";
+    EXPECT_EQ(beside, 1);
+}
+
 TEST_F(DocumentStorage, SaveFailureKeepsThePreviousDocument) {
     const fs::path folder = makeLibrary();
     writeFile(folder / "library.db", "{\"v\":1}");

@@ -21,11 +21,11 @@ struct FakeLibrary {
     Json status = Json{{"state", "ok"}, {"path", "/lib"}, {"name", "Kinhaven Library"}, {"label", ""}};
     std::string stored; // what load_data answers
     std::string baseDir = "/lib";
-    std::optional<std::string> failLoad, failSave, failBaseDir, failStatus, failWriteBackups;
+    std::optional<std::string> failLoad, failSave, failBaseDir, failStatus;
     std::vector<std::string> saves; // every text save_data received and kept
     int saveCalls = 0;
-    std::vector<std::string> calls;           // command names in call order
-    std::map<std::string, std::string> files; // what write_binary wrote
+    std::vector<std::string> calls; // command names in call order
+    std::vector<bool> keptPrevious; // save_data's keepPrevious, save by save
     std::vector<std::string> recycled;
     std::vector<std::uint64_t> purges;
     Json nextStatus; // answer of set_active_library, create_library, import_library
@@ -51,6 +51,7 @@ struct FakeLibrary {
         t->bind("save_data", [=, this](const library::CommandArgs& args, const library::ProgressSink&) {
             record("save_data");
             ++saveCalls;
+            keptPrevious.push_back(args.flag("keepPrevious"));
             if (failSave)
                 return library::Answer(fail(*failSave));
             saves.push_back(args.text("json"));
@@ -60,20 +61,6 @@ struct FakeLibrary {
         t->bind("base_dir", [=, this](const library::CommandArgs&, const library::ProgressSink&) {
             record("base_dir");
             return answerOr(failBaseDir, baseDir);
-        });
-        t->bind("library_info", [=, this](const library::CommandArgs&, const library::ProgressSink&) {
-            record("library_info");
-            return library::Answer(
-                Json(Json{{"present", true}, {"path", baseDir}, {"backups", baseDir + "/Backups"}}.dump()));
-        });
-        t->bind("write_binary", [=, this](const library::CommandArgs& args, const library::ProgressSink&) {
-            record("write_binary");
-            const std::string& dest = args.text("dest");
-            if (failWriteBackups && dest.rfind(baseDir + "/Backups/", 0) == 0)
-                return library::Answer(fail(*failWriteBackups));
-            const auto& bytes = args.bytes("bytes");
-            files[dest] = std::string(bytes.begin(), bytes.end());
-            return library::Answer(Json());
         });
         t->bind("recycle_file", [=, this](const library::CommandArgs& args, const library::ProgressSink&) {
             record("recycle_file");

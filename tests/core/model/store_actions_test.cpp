@@ -115,11 +115,11 @@ TEST_F(StoreActions, UpdatesCopyKeysOverAndKeepTheRest) {
 TEST_F(StoreActions, UpdateProfileKeepsTheSelfBirthEventOnlyWhenBirthKeysAreNamed) {
     store.updateProfile(Json{{"currentCountry", "UK"}});
     EXPECT_TRUE(store.data()["timeline"].empty());
-    EXPECT_FALSE(changes.back().touches("timeline"));
+    EXPECT_FALSE(changes.back().touches(Collection::Timeline));
     store.updateProfile(Json{{"birthCity", "Omsk"}});
     ASSERT_EQ(store.data()["timeline"].size(), 1u);
     EXPECT_EQ(store.data()["timeline"][0]["location"], "Omsk");
-    EXPECT_TRUE(changes.back().touches("timeline"));
+    EXPECT_TRUE(changes.back().touches(Collection::Timeline));
     store.updateProfile(Json{{"birthDate", "1985"}, {"birthCountry", "Russia"}});
     ASSERT_EQ(store.data()["timeline"].size(), 1u);
     EXPECT_EQ(store.data()["timeline"][0]["date"], "1985");
@@ -144,7 +144,44 @@ TEST_F(StoreActions, RemovePersonClearsLinksInDocumentsAndEventsButNotRelationsh
     EXPECT_EQ(doc["timeline"][0]["linkedPersonIds"], Json::array({bo}));
     EXPECT_EQ(doc["relationships"], before["relationships"]);
     EXPECT_EQ(doc["activity"][0]["message"], "Removed a person from the family tree");
-    EXPECT_TRUE(changes.back().touches("documents"));
+    // The change names the records it touched: the person, and the document and event unlinked.
+    EXPECT_EQ(changes.back().idsOf(Collection::People), std::vector<std::string>{ann});
+    EXPECT_EQ(changes.back().idsOf(Collection::Documents),
+              std::vector<std::string>{textOf(doc["documents"][0]["id"])});
+    EXPECT_EQ(changes.back().idsOf(Collection::Timeline),
+              std::vector<std::string>{textOf(doc["timeline"][0]["id"])});
+}
+
+TEST_F(StoreActions, ABatchIsOneChangeAndOneSave) {
+    scheduler.advance(250);
+    const int savesBefore = lib.saveCalls;
+    changes.clear();
+    std::string ann;
+    {
+        Store::Batch batch(store);
+        ann = textOf(store.addPerson(Json{{"givenName", "Ann"}})["id"]);
+        {
+            Store::Batch inner(store); // batches nest: still nothing heard
+            store.updateSettings(Json{{"theme", "dark"}});
+        }
+        EXPECT_TRUE(changes.empty());
+        store.log("Imported");
+    }
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].collections,
+              (Collections{Collection::People, Collection::Activity, Collection::Settings}));
+    EXPECT_EQ(changes[0].idsOf(Collection::People), std::vector<std::string>{ann});
+    scheduler.advance(250);
+    EXPECT_EQ(lib.saveCalls, savesBefore + 1);
+
+    // A batch in which nothing changed says nothing and saves nothing.
+    {
+        Store::Batch empty(store);
+        store.removePerson("per_missing");
+    }
+    EXPECT_EQ(changes.size(), 1u);
+    scheduler.advance(250);
+    EXPECT_EQ(lib.saveCalls, savesBefore + 1);
 }
 
 TEST_F(StoreActions, SaveInformationKeepsRelatedItemsTwoWayWithoutTouchingTheirStamps) {

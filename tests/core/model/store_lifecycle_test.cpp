@@ -196,53 +196,32 @@ TEST_F(StoreLifecycle, AFailedSaveIsRetriedUntilOneSucceeds) {
     EXPECT_FALSE(s.hasUnsavedChanges());
 }
 
-TEST_F(StoreLifecycle, AnUnreadableFileIsKeptInBackupsBeforeTheFirstSave) {
-    lib.stored = "{\"profile\": {\"givenName\": \"Ann\"";
-    const std::string original = lib.stored;
+// The store knows what it could not read; the library keeps the file aside. Only the saves up to
+// the first one that succeeds ask for it, so exactly one copy is made.
+TEST_F(StoreLifecycle, AFileThatCouldNotBeReadIsKeptAsideByTheFirstSaveThatSucceeds) {
+    for (const char* stored : {"{\"profile\": {\"givenName\": \"Ann\"", R"({"people": 5})"}) {
+        FakeLibrary lib;
+        lib.stored = stored;
+        RecordingCaller calls(lib.table());
+        ManualScheduler timers;
+        Store s(calls, timers, time.stamps());
+        s.start();
+        EXPECT_EQ(s.takeNotice(), std::optional<std::string>(Store::kUnreadableNotice)) << stored;
+        EXPECT_FALSE(s.takeNotice()); // told once
+        lib.failSave = "Input/output error (os error 5)";
+        timers.advance(250);
+        lib.failSave.reset();
+        timers.advance(AutosavePolicy::kRetryMs);
+        s.log("x");
+        timers.advance(250);
+        EXPECT_EQ(lib.keptPrevious, (std::vector<bool>{true, true, false})) << stored;
+    }
+    // A file that was read whole asks for nothing.
+    lib.stored = R"({"profile": {"givenName": "Ann"}})";
     Store& s = started();
-    EXPECT_EQ(s.data(), newDocument());
-    EXPECT_EQ(s.takeNotice(), std::optional<std::string>(Store::kUnreadableNotice));
-    EXPECT_FALSE(s.takeNotice()); // told once
+    EXPECT_FALSE(s.takeNotice());
     scheduler.advance(250);
-    const std::string backup = "/lib/Backups/library-unreadable-2023-11-14T22-13-20-000Z.db";
-    ASSERT_EQ(lib.files.count(backup), 1u);
-    EXPECT_EQ(lib.files[backup], original);
-    ASSERT_EQ(lib.saves.size(), 1u);
-    const auto order = lib.calls;
-    EXPECT_LT(std::find(order.begin(), order.end(), "write_binary"),
-              std::find(order.begin(), order.end(), "save_data"));
-    // Only once: later saves do not copy again.
-    s.log("x");
-    scheduler.advance(250);
-    EXPECT_EQ(lib.files.size(), 1u);
-    EXPECT_EQ(lib.saves.size(), 2u);
-}
-
-TEST_F(StoreLifecycle, WhenNoCopyCanBeWrittenTheUnreadableFileIsNotReplaced) {
-    lib.stored = "[1, 2";
-    lib.failWriteBackups = "No such file or directory (os error 2)";
-    Store& s = started();
-    scheduler.advance(250);
-    // Backups could not be written: the copy goes beside library.db instead.
-    ASSERT_EQ(lib.files.count("/lib/library-unreadable-2023-11-14T22-13-20-000Z.db"), 1u);
-    EXPECT_EQ(lib.saves.size(), 1u);
-
-    FakeLibrary other;
-    other.stored = "not json";
-    other.failWriteBackups = "Read-only file system (os error 30)";
-    auto table = other.table();
-    table->bind("write_binary", [](const kh::library::CommandArgs&, const kh::library::ProgressSink&) {
-        return kh::library::Answer(kh::fail("Read-only file system (os error 30)"));
-    });
-    RecordingCaller calls(table);
-    ManualScheduler timers;
-    Store blocked(calls, timers, time.stamps());
-    blocked.start();
-    timers.advance(250 + 3 * AutosavePolicy::kRetryMs);
-    EXPECT_EQ(other.saveCalls, 0);
-    EXPECT_EQ(other.stored, "not json");
-    EXPECT_TRUE(blocked.hasUnsavedChanges());
-    (void)s;
+    EXPECT_EQ(lib.keptPrevious, std::vector<bool>{false});
 }
 
 TEST_F(StoreLifecycle, LibraryOperationsSetTheStatusAndLoad) {
@@ -250,7 +229,7 @@ TEST_F(StoreLifecycle, LibraryOperationsSetTheStatusAndLoad) {
     Store& s = started();
     std::vector<std::string> keysSeen;
     s.setListener([&](const StoreChange& change) {
-        if (change.touches("people"))
+        if (change.touches(Collection::People))
             keysSeen.push_back("people");
     });
 
@@ -319,6 +298,8 @@ TEST_F(StoreLifecycle, NotificationsNameTheChangedCollections) {
     s.removeAlbum("alb_missing"); // nothing removed: no notification
     s.addEvent(Json{{"title", "x"}});
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].keys, (std::set<std::string>{"notes"}));
-    EXPECT_EQ(seen[1].keys, (std::set<std::string>{"timeline", "activity"}));
+    EXPECT_EQ(seen[0].collections, Collections{Collection::Notes});
+    EXPECT_EQ(seen[0].idsOf(Collection::Notes),
+              std::vector<std::string>{textField(s.data()["notes"][0], "id")});
+    EXPECT_EQ(seen[1].collections, (Collections{Collection::Timeline, Collection::Activity}));
 }

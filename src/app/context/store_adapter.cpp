@@ -1,0 +1,128 @@
+#include "app/context/store_adapter.h"
+
+#include "app/context/command_client.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+namespace kh::app {
+
+QtScheduler::~QtScheduler() {
+    for (QTimer* timer : std::as_const(timers_))
+        delete timer;
+}
+
+model::Scheduler::TimerId QtScheduler::schedule(std::int64_t delayMs, std::function<void()> task) {
+    const TimerId id = next_++;
+    auto* timer = new QTimer;
+    timer->setSingleShot(true);
+    timer->setInterval(static_cast<int>(std::max<std::int64_t>(0, delayMs)));
+    QObject::connect(timer, &QTimer::timeout, timer, [this, id, timer, task = std::move(task)] {
+        timers_.remove(id);
+        timer->deleteLater();
+        task();
+    });
+    timers_.insert(id, timer);
+    timer->start();
+    return id;
+}
+
+void QtScheduler::cancel(TimerId id) {
+    if (QTimer* timer = timers_.take(id)) {
+        timer->stop();
+        timer->deleteLater();
+    }
+}
+
+void BusCaller::call(const std::string& name, library::Json args, Done done) {
+    client_.call(name, std::move(args), receiver_, [done = std::move(done)](const library::Answer& answer) {
+        if (done)
+            done(answer);
+    });
+}
+
+StoreAdapter::StoreAdapter(CommandClient& commands, QObject* parent)
+    : QObject(parent)
+    , caller_(commands, this)
+    , store_(std::make_unique<model::Store>(caller_, scheduler_)) {
+    store_->setListener([this](const model::StoreChange& change) { Q_EMIT changed(change); });
+}
+
+StoreAdapter::~StoreAdapter() {
+    store_->setListener({});
+}
+
+void StoreAdapter::start() {
+    store_->start();
+}
+
+const Json& StoreAdapter::libraryStatus() const {
+    static const Json empty = Json::object();
+    const auto& status = store_->library();
+    return status && status->is_object() ? *status : empty;
+}
+
+const Json& StoreAdapter::list(Collection collection) const {
+    const std::string key(model::keyOf(collection));
+    return listOf(document(), key.c_str());
+}
+
+QString StoreAdapter::setting(const char* key, const QString& fallback) const {
+    const Json& all = settings();
+    auto it = all.find(key);
+    return it != all.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : fallback;
+}
+
+int StoreAdapter::documentCount() const {
+    int n = 0;
+    for (const Json& record : list(Collection::Documents))
+        if (!flagOf(record, "gallery"))
+            ++n;
+    return n;
+}
+
+std::optional<QString> StoreAdapter::lastSaveError() const {
+    if (const auto& error = store_->lastSaveError())
+        return QString::fromStdString(*error);
+    return std::nullopt;
+}
+
+std::optional<QString> StoreAdapter::takeNotice() {
+    if (auto notice = store_->takeNotice())
+        return QString::fromStdString(*notice);
+    return std::nullopt;
+}
+
+void StoreAdapter::refreshLibrary(StatusDone done) {
+    store_->refreshLibrary(std::move(done));
+}
+
+void StoreAdapter::locateLibrary(const std::function<std::optional<QString>(const QString&)>& pickFolder,
+                                 std::function<void(const Result<std::optional<Json>>&)> done) {
+    store_->locateLibrary(
+        [&pickFolder](const std::string& title) -> std::optional<std::string> {
+            if (auto folder = pickFolder(QString::fromStdString(title)))
+                return utf8(*folder);
+            return std::nullopt;
+        },
+        std::move(done));
+}
+
+void StoreAdapter::createNewLibrary(const QString& name, StatusDone done) {
+    store_->createNewLibrary(utf8(name), std::nullopt, std::move(done));
+}
+
+void StoreAdapter::importLibraryArchive(const QString& zipPath, StatusDone done) {
+    store_->importLibraryArchive(utf8(zipPath), std::nullopt, std::nullopt, std::move(done));
+}
+
+bool StoreAdapter::flushAndWait(int timeoutMs) {
+    store_->flush();
+    QDeadlineTimer deadline(timeoutMs);
+    while (store_->hasUnsavedChanges() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    return !store_->hasUnsavedChanges();
+}
+
+} // namespace kh::app

@@ -1,0 +1,34 @@
+#include "app/frame/view_table.h"
+
+#include "app/frame/routes.h"
+#include "app/home/about_myself_view.h"
+#include "app/home/about_view.h"
+#include "app/home/dashboard_view.h"
+
+#include <functional>
+
+namespace kh::app {
+
+ViewPage* makeView(const QString& route, ViewContext& context) {
+    using Maker = std::function<ViewPage*(ViewContext&)>;
+    static const QHash<QString, Maker> views = {
+        {QStringLiteral("dashboard"),
+         [](ViewContext& c) {
+             return new DashboardView(c);
+         }},
+        {QStringLiteral("self"),
+         [](ViewContext& c) {
+             return new AboutMyselfView(c);
+         }},
+        {QStringLiteral("about"),
+         [](ViewContext& c) {
+             return new AboutView(c);
+         }},
+    };
+    if (auto maker = views.value(route))
+        return maker(context);
+    const Route* known = findRoute(route);
+    return new ViewPage(context, route, known ? known->label : route, known ? known->subtitle : QString());
+}
+
+} // namespace kh::app

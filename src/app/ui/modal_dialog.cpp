@@ -1,0 +1,158 @@
+#include "app/ui/modal_dialog.h"
+
+#include "app/ui/icons.h"
+#include "app/ui/theme.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStyleOption>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kh::app {
+
+ModalDialog::ModalDialog(QWidget* host, const QString& title, Width width)
+    : QWidget(host)
+    , host_(host)
+    , width_(width) {
+    setObjectName(QStringLiteral("modalBackdrop"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+
+    card_ = new QFrame(this);
+    card_->setObjectName(QStringLiteral("modalDialog"));
+    auto* outer = new QVBoxLayout(card_);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("modalHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(22, 16, 14, 14);
+    title_ = new QLabel(title);
+    title_->setObjectName(QStringLiteral("modalTitle"));
+    title_->setWordWrap(true);
+    auto* close = new QToolButton;
+    close->setObjectName(QStringLiteral("modalClose"));
+    close->setText(QStringLiteral("×"));
+    close->setAccessibleName(tr("Close"));
+    close->setToolTip(tr("Close"));
+    const ThemeController* theme = ThemeController::instance();
+    close->setIcon(icon(QStringLiteral("x"), theme ? theme->tokens().textSoft : QColor("#51616d"), 18));
+    close->setCursor(Qt::PointingHandCursor);
+    connect(close, &QToolButton::clicked, this, &ModalDialog::dismiss);
+    headerRow->addWidget(title_, 1);
+    headerRow->addWidget(close, 0, Qt::AlignTop);
+    outer->addWidget(header);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* bodyHost = new QWidget;
+    body_ = new QVBoxLayout(bodyHost);
+    body_->setContentsMargins(22, 18, 22, 20);
+    body_->setSpacing(12);
+    scroll->setWidget(bodyHost);
+    outer->addWidget(scroll, 1);
+
+    if (host_)
+        host_->installEventFilter(this);
+}
+
+QString ModalDialog::title() const {
+    return title_->text();
+}
+
+QHBoxLayout* ModalDialog::footer() {
+    if (!footer_) {
+        footerHost_ = new QWidget;
+        footerHost_->setObjectName(QStringLiteral("modalFooter"));
+        footerHost_->setAttribute(Qt::WA_StyledBackground);
+        footer_ = new QHBoxLayout(footerHost_);
+        footer_->setContentsMargins(22, 12, 22, 12);
+        footer_->setSpacing(10);
+        footer_->addStretch();
+        static_cast<QVBoxLayout*>(card_->layout())->addWidget(footerHost_);
+    }
+    return footer_;
+}
+
+void ModalDialog::open() {
+    place();
+    show();
+    raise();
+    // Focus goes to the first field of the body, else to the dialog so Escape reaches it.
+    QWidget* first = nullptr;
+    for (QWidget* w : card_->findChildren<QWidget*>()) {
+        if (w->focusPolicy() & Qt::TabFocus && w->objectName() != u"modalClose" && w->isVisibleTo(card_) &&
+            w->isEnabled() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w))) {
+            first = w;
+            break;
+        }
+    }
+    if (first && qobject_cast<QLineEdit*>(first))
+        first->setFocus(Qt::PopupFocusReason);
+    else
+        setFocus(Qt::PopupFocusReason);
+}
+
+void ModalDialog::dismiss() {
+    if (closing_)
+        return;
+    closing_ = true;
+    hide();
+    Q_EMIT closed();
+    deleteLater();
+}
+
+void ModalDialog::place() {
+    if (!host_)
+        return;
+    setGeometry(host_->rect());
+    const int margin = 24;
+    const int width = std::min(static_cast<int>(width_), std::max(320, host_->width() - 2 * margin));
+    const int maxHeight = static_cast<int>(host_->height() * 0.88);
+    card_->setFixedWidth(width);
+    card_->setMaximumHeight(maxHeight);
+    const int wanted = card_->sizeHint().height();
+    const int height = std::min(std::max(wanted, 120), maxHeight);
+    card_->resize(width, height);
+    card_->move((this->width() - width) / 2, std::max(margin / 2, (this->height() - height) / 2));
+}
+
+bool ModalDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == host_ && event->type() == QEvent::Resize && isVisible())
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ModalDialog::mousePressEvent(QMouseEvent* event) {
+    // Only presses that start on the backdrop itself arrive here; presses inside the card go to it.
+    if (!card_->geometry().contains(event->position().toPoint()))
+        dismiss();
+}
+
+void ModalDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ModalDialog::paintEvent(QPaintEvent*) {
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+} // namespace kh::app
