@@ -56,7 +56,10 @@ QPixmap cropped(const QImage& image, int size) {
 // One line of text that ends in an ellipsis when it does not fit.
 class ElidedLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr)
+        : QLabel(text, parent) {
+        setProperty("auditElides", true); // the layout audit does not expect the whole text to fit
+    }
     QSize minimumSizeHint() const override { return {1, QLabel::minimumSizeHint().height()}; }
 
 protected:
