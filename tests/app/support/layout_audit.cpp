@@ -165,10 +165,11 @@ private:
     // The part of the label its text occupies must not be cut off by an ancestor; a scroll
     // viewport ends the walk (it clips on purpose), the window is left to checkInsideWindow().
     void checkAncestorsShow(const QLabel& label) {
-        QSize textSize = label.wordWrap() ? QSize(label.width(), label.heightForWidth(label.width()))
-                                          : label.sizeHint();
+        QSize textSize =
+            label.wordWrap() ? QSize(label.width(), label.heightForWidth(label.width())) : label.sizeHint();
         textSize = textSize.boundedTo(label.size());
-        const QRect box = QStyle::alignedRect(label.layoutDirection(), label.alignment(), textSize, label.rect());
+        const QRect box =
+            QStyle::alignedRect(label.layoutDirection(), label.alignment(), textSize, label.rect());
         for (const QWidget* a = label.parentWidget(); a && a != &window_; a = a->parentWidget()) {
             if (isScrollViewport(*a))
                 return;
@@ -210,8 +211,7 @@ private:
         if (bounds.contains(r) || (parent != &window_ && !bounds.contains(inWindow(*parent, window_))))
             return;
         add(LayoutRule::OffWindow, widget, nullptr,
-            QStringLiteral("%1 reaches outside the window %2")
-                .arg(rectText(r), rectText(bounds)));
+            QStringLiteral("%1 reaches outside the window %2").arg(rectText(r), rectText(bounds)));
     }
 
     const QWidget& window_;

@@ -121,8 +121,8 @@ TEST(LayoutAudit, NamesEachKindOfBrokenLayout) {
          LayoutRule::ClippedText, "squeezed"},
         {"a word longer than a wrapped label",
          [](QWidget& root) {
-             auto* text = named(new QLabel(QStringLiteral("/Volumes/Backup/Family/Kinhaven-Library-2024")),
-                                "path");
+             auto* text =
+                 named(new QLabel(QStringLiteral("/Volumes/Backup/Family/Kinhaven-Library-2024")), "path");
              text->setWordWrap(true);
              text->setParent(&root);
              text->setGeometry(10, 10, 80, 200);
@@ -157,7 +157,8 @@ TEST(LayoutAudit, NamesEachKindOfBrokenLayout) {
          LayoutRule::ClippedText, "cutByCard"},
         {"a button over a line of text",
          [](QWidget& root) {
-             named(new QLabel(QStringLiteral("/home/ann/Family"), &root), "pathLine")->setGeometry(10, 10, 200, 30);
+             named(new QLabel(QStringLiteral("/home/ann/Family"), &root), "pathLine")
+                 ->setGeometry(10, 10, 200, 30);
              auto* retry = new QPushButton(QStringLiteral("Retry"), &root);
              retry->setGeometry(10, 30, 200, 36);
          },
