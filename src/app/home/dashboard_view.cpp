@@ -243,6 +243,7 @@ QFrame* DashboardView::makePanel(const QString& iconName, const QString& title, 
     head->addWidget(iconTile);
     auto* heading = new QLabel(title);
     heading->setProperty("role", "cardTitle");
+    heading->setWordWrap(true); // two lines in a narrow panel rather than a cut-off title
     head->addWidget(heading, 1);
     if (!route.isEmpty()) {
         auto* open = new QPushButton(tr("Open") + QStringLiteral(" →"));
