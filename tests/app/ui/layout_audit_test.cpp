@@ -121,8 +121,7 @@ TEST(LayoutAudit, NamesEachKindOfBrokenLayout) {
          LayoutRule::ClippedText, "squeezed"},
         {"a word longer than a wrapped label",
          [](QWidget& root) {
-             auto* text =
-                 named(new QLabel(QStringLiteral("/Volumes/Backup/Family/Kinhaven-Library-2024")), "path");
+             auto* text = named(new QLabel(QStringLiteral("Familienzusammenführungsbescheinigung")), "path");
              text->setWordWrap(true);
              text->setParent(&root);
              text->setGeometry(10, 10, 80, 200);
