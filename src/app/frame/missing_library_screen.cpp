@@ -62,11 +62,10 @@ MissingLibraryScreen::MissingLibraryScreen(ViewContext& context, QWidget* parent
     label_->setObjectName(QStringLiteral("libraryLabel"));
     labelRow->addWidget(label_, 1);
     boxLayout->addLayout(labelRow);
-    path_ = screen::label(QString(), "faint", false);
+    path_ = screen::label(QString(), "faint"); // a long path wraps at its spaces
     path_->setObjectName(QStringLiteral("libraryPath"));
     path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     boxLayout->addWidget(path_);
-    box->setMinimumHeight(box->sizeHint().height());
     inner->addWidget(box);
 
     error_ = screen::label(QString(), "error");
@@ -82,7 +81,13 @@ MissingLibraryScreen::MissingLibraryScreen(ViewContext& context, QWidget* parent
         button->setCursor(Qt::PointingHandCursor);
         inner->addWidget(button);
     }
-    column->addWidget(card, 0, Qt::AlignHCenter);
+    // Centred between stretches, not by alignment: an aligned item's height is asked for the
+    // column's width, so the card's wrapped texts were given too little height for its own width.
+    auto* centre = new QHBoxLayout;
+    centre->addStretch();
+    centre->addWidget(card);
+    centre->addStretch();
+    column->addLayout(centre);
     column->addSpacing(16);
     column->addWidget(screen::lockLine(tr("Your library lives on your own computer or drive. Reconnecting it "
                                           "brings everything back exactly as it was.")));

@@ -11,6 +11,7 @@
 #include "app/ui/form_field.h"
 #include "app/ui/icons.h"
 #include "app/ui/library_screen_style.h"
+#include "app/ui/page_stack.h"
 #include "app/ui/spinner.h"
 #include "app/ui/theme.h"
 #include "app/ui/toggle_row.h"
@@ -22,7 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace kh::app {
@@ -134,8 +134,7 @@ OnboardingScreen::OnboardingScreen(ViewContext& context, QWidget* parent)
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(32, 28, 32, 22);
     cardLayout->setSpacing(20);
-    steps_ = new QStackedWidget;
-    steps_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    steps_ = new PageStack;
     for (QWidget* step : {welcomeStep(), profileStep(), storageStep(), privacyStep(), readyStep()})
         steps_->addWidget(step);
     cardLayout->addWidget(steps_);
@@ -484,10 +483,6 @@ void OnboardingScreen::goTo(int step) {
 }
 
 void OnboardingScreen::refreshStep() {
-    // The card is as tall as the step it shows, not as the tallest step.
-    for (int i = 0; i < steps_->count(); ++i)
-        steps_->widget(i)->setSizePolicy(i == step_ ? QSizePolicy::Preferred : QSizePolicy::Ignored,
-                                         i == step_ ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     steps_->setCurrentIndex(step_);
     for (int i = 0; i < bars_.size(); ++i) {
         bars_[i]->setProperty("done", i <= step_);

@@ -12,7 +12,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace kh::app {
@@ -20,6 +19,7 @@ namespace kh::app {
 class Avatar;
 class ClickableCard;
 class DayMonthYearPicker;
+class PageStack;
 class Select;
 class ToggleRow;
 class ViewContext;
@@ -75,7 +75,7 @@ private:
     ViewContext& context_;
     int step_ = 0;
     QList<QFrame*> bars_;
-    QStackedWidget* steps_;
+    PageStack* steps_;
     QPushButton* back_;
     QPushButton* next_;
     // Welcome

@@ -56,7 +56,10 @@ QPixmap cropped(const QImage& image, int size) {
 // One line of text that ends in an ellipsis when it does not fit.
 class ElidedLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr)
+        : QLabel(text, parent) {
+        setProperty("auditElides", true); // the layout audit does not expect the whole text to fit
+    }
     QSize minimumSizeHint() const override { return {1, QLabel::minimumSizeHint().height()}; }
 
 protected:
@@ -240,6 +243,7 @@ QFrame* DashboardView::makePanel(const QString& iconName, const QString& title, 
     head->addWidget(iconTile);
     auto* heading = new QLabel(title);
     heading->setProperty("role", "cardTitle");
+    heading->setWordWrap(true); // two lines in a narrow panel rather than a cut-off title
     head->addWidget(heading, 1);
     if (!route.isEmpty()) {
         auto* open = new QPushButton(tr("Open") + QStringLiteral(" →"));

@@ -8,6 +8,26 @@
 
 namespace kh::app::screen {
 
+namespace {
+
+// Wrapping text that asks for the width of its one line: it wraps only when its row is narrower.
+class OneLineFirstLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override {
+        ensurePolished(); // the screen's style sheet sets the font
+        const QMargins m = contentsMargins();
+        const int line = fontMetrics()
+                             .boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                           Qt::AlignLeft | Qt::TextSingleLine, text())
+                             .width() +
+                         m.left() + m.right() + 2 * margin();
+        return {line, heightForWidth(line)};
+    }
+};
+
+} // namespace
+
 QString styleSheet() {
     return QStringLiteral(R"(
 QWidget[libraryScreen="true"] { background: #F8F5F1; }
@@ -78,8 +98,13 @@ QWidget* lockLine(const QString& text) {
     layout->addStretch();
     auto* lock = new QLabel;
     lock->setPixmap(iconPixmap(QStringLiteral("lock"), kFaint, 13));
-    layout->addWidget(lock);
-    layout->addWidget(label(text, "faint", false));
+    layout->addWidget(lock, 0, Qt::AlignTop);
+    // In a narrow column the text wraps instead of running past the column.
+    auto* words = new OneLineFirstLabel(text);
+    words->setProperty("screenRole", "faint");
+    words->setWordWrap(true);
+    words->setAlignment(Qt::AlignCenter);
+    layout->addWidget(words);
     layout->addStretch();
     return row;
 }

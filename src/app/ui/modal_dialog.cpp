@@ -21,6 +21,7 @@ ModalDialog::ModalDialog(QWidget* host, const QString& title, Width width)
     , host_(host)
     , width_(width) {
     setObjectName(QStringLiteral("modalBackdrop"));
+    setProperty("auditOverlay", true); // covers the window's content on purpose
     setFocusPolicy(Qt::StrongFocus);
     hide();
 

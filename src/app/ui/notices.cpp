@@ -81,6 +81,7 @@ QPushButton* NoticeBar::addButton(const QString& label) {
 UndoToast::UndoToast(QWidget* host)
     : QFrame(host) {
     setObjectName(QStringLiteral("undoToast"));
+    setProperty("auditOverlay", true); // floats over the page on purpose
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 8, 8);
     row->setSpacing(12);

@@ -1,0 +1,166 @@
+// Every screen of the real window, at the usual window sizes in both themes, passes the layout
+// audit: no clipped label, no overlapping siblings, nothing outside the window.
+#include "app/frame/onboarding_screen.h"
+#include "app/frame/routes.h"
+#include "app/support/layout_audit.h"
+#include "app/support/test_context.h"
+#include "support/temp_dir.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using Json = nlohmann::ordered_json;
+using kh::app::Frame;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct WindowSize {
+    int width, height;
+};
+constexpr WindowSize kSizes[] = {{1024, 700}, {1480, 940}, {1920, 1080}};
+const char* const kThemes[] = {"light", "dark"};
+
+// Shows the window at every size and theme and audits each state `states` can put it in.
+// `setTheme` applies "light" or "dark" the way the screen takes it.
+void auditEverywhere(kh::test::RealWindow& window, const QString& screenName,
+                     const std::function<void(const QString&)>& setTheme,
+                     const QList<QPair<QString, std::function<void()>>>& states) {
+    Frame& frame = window.frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    for (const char* theme : kThemes) {
+        setTheme(QString::fromLatin1(theme));
+        for (const WindowSize& size : kSizes) {
+            frame.resize(size.width, size.height);
+            for (const auto& [state, enter] : states) {
+                enter();
+                kh::test::settleLayout(frame);
+                const QString name = QStringLiteral("%1-%2-%3x%4-%5")
+                                         .arg(screenName, state)
+                                         .arg(size.width)
+                                         .arg(size.height)
+                                         .arg(theme);
+                SCOPED_TRACE(name.toStdString());
+                EXPECT_TRUE(kh::test::layoutIsClean(frame));
+                window.shoot(name);
+            }
+        }
+    }
+}
+
+std::function<void(const QString&)> themeOf(kh::test::RealWindow& window) {
+    return [&window](const QString& theme) {
+        window.theme.setSetting(theme);
+    };
+}
+
+void writeRegistry(const std::string& libraryPath) {
+    const fs::path folder = fs::path(std::getenv("HOME")) / ".local/share/app.kinhaven.desktop";
+    fs::create_directories(folder);
+    kh::test::writeFile(folder / "registry.json",
+                        Json{{"activeLibrary", libraryPath}, {"label", nullptr}}.dump());
+}
+
+// A library with a profile, a family, events, research, notes, places and a photo, written by
+// the store's own actions over the small family of the GEDCOM export fixture.
+void fillLibrary(kh::test::RealWindow& window, const fs::path& home) {
+    Json doc = Json::parse(
+        kh::test::readFile(fs::path(KH_OWN_FIXTURES_DIR) / "gedcom/export/mixed-families.library.json"));
+    doc["settings"] = {{"onboarded", true}};
+    kh::test::seedLibrary(doc);
+    ASSERT_TRUE(window.startAndSettle());
+    kh::app::StoreAdapter& store = window.store;
+    store.addEvent({{"kind", "adoption"},
+                    {"title", "Moved to Leeds with my adoptive family"},
+                    {"approxLabel", "Summer 1992"},
+                    {"location", "Leeds"},
+                    {"notes", "We travelled by ferry from Bergen; I was two."}});
+    store.addEvent(
+        {{"kind", "search"}, {"title", "Found my original birth certificate"}, {"date", "2015-03-14"}});
+    store.addInformation({{"type", "contact"},
+                          {"title", "Letter from the adoption agency"},
+                          {"description", "The agency confirmed the names of both birth parents."},
+                          {"confidence", "confirmed"}});
+    store.addLocation(
+        {{"kind", "birthplace"}, {"name", "Haukeland hospital"}, {"address", "Bergen, Norway"}});
+    const Json note = store.addNote(std::nullopt);
+    store.updateNote(QString::fromStdString(note["id"].get<std::string>()),
+                     {{"title", "Questions for Kari"}, {"body", "What was my first name at birth?"}});
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(QColor(120, 160, 200));
+    const fs::path photoPath = home / "harbour.png";
+    ASSERT_TRUE(photo.save(QString::fromStdString(photoPath.string())));
+    auto copied = window.commands.callAndWait("import_document",
+                                              {{"sourcePath", photoPath.string()}, {"category", "Photos"}});
+    ASSERT_TRUE(copied.ok()) << (copied.ok() ? "" : copied.error());
+    store.addDocument({{"title", "Bergen harbour"},
+                       {"path", copied->get<std::string>()},
+                       {"fileName", "harbour.png"},
+                       {"ext", "png"},
+                       {"storageMode", "copy"},
+                       {"gallery", true},
+                       {"caption", "The harbour the ferry left from"}});
+    window.settle();
+}
+
+} // namespace
+
+TEST(LayoutAuditScreens, Loading) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    ASSERT_EQ(window.frame.screen(), Frame::Screen::Loading);
+    auditEverywhere(window, QStringLiteral("loading"), themeOf(window), {{QStringLiteral("spinner"), [] {
+                                                                          }}});
+}
+
+TEST(LayoutAuditScreens, OnboardingAtEachStep) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    ASSERT_TRUE(window.startAndSettle());
+    ASSERT_EQ(window.frame.screen(), Frame::Screen::Onboarding);
+    auto* wizard = window.frame.findChild<kh::app::OnboardingScreen*>();
+    QList<QPair<QString, std::function<void()>>> states;
+    for (int step = 0; step < kh::app::OnboardingScreen::kSteps; ++step)
+        states.append({QStringLiteral("step%1").arg(step), [wizard, step] {
+                           wizard->goTo(step);
+                       }});
+    states.append({QStringLiteral("step1-birth-name"), [wizard] {
+                       wizard->goTo(1);
+                       if (auto* link = wizard->findChild<QPushButton*>("addBirthName"); link->isVisible())
+                           link->click();
+                   }});
+    auditEverywhere(window, QStringLiteral("onboarding"), themeOf(window), states);
+}
+
+TEST(LayoutAuditScreens, MissingLibrary) {
+    kh::test::ScopedHome home;
+    writeRegistry("/media/ann/Backup/Family Library/with a rather long folder name for the path line");
+    kh::test::RealWindow window;
+    ASSERT_TRUE(window.startAndSettle());
+    ASSERT_EQ(window.frame.screen(), Frame::Screen::Missing);
+    auditEverywhere(window, QStringLiteral("missing"), themeOf(window), {{QStringLiteral("card"), [] {
+                                                                          }}});
+}
+
+TEST(LayoutAuditScreens, EveryRouteOfTheSidebar) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    ASSERT_NO_FATAL_FAILURE(fillLibrary(window, home.path()));
+    ASSERT_EQ(window.frame.screen(), Frame::Screen::Main);
+    QList<QPair<QString, std::function<void()>>> states;
+    for (const kh::app::Route& route : kh::app::routes())
+        states.append({route.id, [&window, id = route.id] {
+                           window.frame.setRoute(id);
+                       }});
+    auditEverywhere(
+        window, QStringLiteral("main"),
+        [&window](const QString& theme) {
+            window.store.updateSettings(Json{{"theme", theme.toStdString()}});
+            window.settle();
+        },
+        states);
+}
