@@ -332,6 +332,11 @@ void repolish(QWidget* widget) {
     widget->update();
 }
 
+ThemeController::~ThemeController() {
+    if (gInstance == this)
+        gInstance = nullptr; // instance() never answers a controller that is gone
+}
+
 ThemeController* ThemeController::instance() {
     return gInstance;
 }

@@ -88,6 +88,7 @@ class ThemeController : public QObject {
     Q_OBJECT
 public:
     explicit ThemeController(SystemAppearance& system, QObject* parent = nullptr);
+    ~ThemeController() override;
 
     void setSetting(const QString& setting); // "light", "dark" or "system"
     QString setting() const { return setting_; }

@@ -90,7 +90,8 @@ void Store::patchRecord(const char* key, const std::string& id, const Json& patc
     }
 }
 
-void Store::removeRecord(const char* key, const std::string& id) {
+void Store::removeRecord(const char* key, const std::string& recordId) {
+    const std::string id = recordId; // the caller's text may live in the record removed below
     if (eraseById(collection(key), id) > 0)
         changed({collectionOf(key)}, id);
 }
@@ -298,7 +299,8 @@ void Store::updateInformation(const std::string& id, const Json& patch) {
     }
 }
 
-void Store::removeInformation(const std::string& id) {
+void Store::removeInformation(const std::string& recordId) {
+    const std::string id = recordId; // the caller's text may live in the record removed below
     if (eraseById(collection("information"), id) == 0)
         return;
     for (auto& other : collection("information"))
@@ -320,7 +322,8 @@ void Store::updateDocument(const std::string& id, const Json& patch) {
     patchRecord("documents", id, patch);
 }
 
-void Store::removeDocument(const std::string& id) {
+void Store::removeDocument(const std::string& recordId) {
+    const std::string id = recordId; // the caller's text may live in the record removed below
     const Json* document = findById(collection("documents"), id);
     if (!document)
         return;
@@ -347,7 +350,8 @@ void Store::updateAlbum(const std::string& id, const Json& patch) {
     patchRecord("albums", id, patch);
 }
 
-void Store::removeAlbum(const std::string& id) {
+void Store::removeAlbum(const std::string& recordId) {
+    const std::string id = recordId; // the caller's text may live in the record removed below
     if (eraseById(collection("albums"), id) == 0)
         return;
     for (auto& document : collection("documents"))
@@ -366,7 +370,8 @@ Json Store::addDocFolder(const std::string& name) {
     return folder;
 }
 
-void Store::removeDocFolder(const std::string& id) {
+void Store::removeDocFolder(const std::string& recordId) {
+    const std::string id = recordId; // the caller's text may live in the record removed below
     if (eraseById(collection("docFolders"), id) == 0)
         return;
     for (auto& document : collection("documents"))
@@ -500,7 +505,8 @@ void Store::renameNoteFolder(const std::string& id, const std::string& name) {
     changed({Collection::NoteFolders}, id);
 }
 
-void Store::removeNoteFolder(const std::string& id) {
+void Store::removeNoteFolder(const std::string& recordId) {
+    const std::string id = recordId; // the caller's text may live in the record removed below
     if (eraseById(collection("noteFolders"), id) == 0)
         return;
     for (auto& note : collection("notes"))
