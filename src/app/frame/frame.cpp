@@ -66,11 +66,15 @@ Frame::Frame(ViewContext& context, ThemeController& theme, QWidget* parent)
         storeChanged(change.state, change.touches(Collection::Settings), change.touchesAny(kCounted),
                      change.touchesAny(kScreenInputs));
     });
-    connect(&theme_, &ThemeController::themeChanged, this, [this] {
-        sidebar_->refreshIcons();
+    const auto showThemeSetting = [this] {
         for (ViewPage* page : std::as_const(viewPages_))
             page->header()->showTheme(theme_.setting());
+    };
+    connect(&theme_, &ThemeController::themeChanged, this, [this, showThemeSetting] {
+        sidebar_->refreshIcons();
+        showThemeSetting();
     });
+    connect(&theme_, &ThemeController::settingChanged, this, showThemeSetting);
     storeChanged(true, true, true, true);
 }
 

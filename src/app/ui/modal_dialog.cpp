@@ -52,7 +52,7 @@ ModalDialog::ModalDialog(QWidget* host, const QString& title, Width width)
     headerRow->addWidget(close, 0, Qt::AlignTop);
     outer->addWidget(header);
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = scroll_ = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -123,7 +123,12 @@ void ModalDialog::place() {
     const int maxHeight = static_cast<int>(host_->height() * 0.88);
     card_->setFixedWidth(width);
     card_->setMaximumHeight(maxHeight);
-    const int wanted = card_->sizeHint().height();
+    // The card is as tall as its whole content (a scroll area only hints a small height), up to
+    // the maximum, where the body scrolls.
+    QWidget* content = scroll_->widget();
+    const int contentHeight =
+        content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    const int wanted = card_->sizeHint().height() - scroll_->sizeHint().height() + contentHeight;
     const int height = std::min(std::max(wanted, 120), maxHeight);
     card_->resize(width, height);
     card_->move((this->width() - width) / 2, std::max(margin / 2, (this->height() - height) / 2));

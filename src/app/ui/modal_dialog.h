@@ -11,6 +11,8 @@ class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
+class QScrollArea;
+
 namespace kh::app {
 
 class ModalDialog : public QWidget {
@@ -49,6 +51,7 @@ private:
     QFrame* card_;
     QLabel* title_;
     QVBoxLayout* body_;
+    QScrollArea* scroll_;
     QWidget* footerHost_ = nullptr;
     QHBoxLayout* footer_ = nullptr;
     bool closing_ = false;

@@ -350,8 +350,12 @@ QString ThemeController::next(const QString& setting) {
 }
 
 void ThemeController::setSetting(const QString& setting) {
-    setting_ = (setting == u"dark" || setting == u"system") ? setting : QStringLiteral("light");
+    const QString chosen = (setting == u"dark" || setting == u"system") ? setting : QStringLiteral("light");
+    const bool changed = chosen != setting_;
+    setting_ = chosen;
     apply();
+    if (changed)
+        Q_EMIT settingChanged(setting_);
 }
 
 void ThemeController::apply() {

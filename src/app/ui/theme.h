@@ -102,6 +102,8 @@ public:
 
 Q_SIGNALS:
     void themeChanged(bool dark);
+    // The chosen setting changed ("system" to "light" may leave the colours as they were).
+    void settingChanged(const QString& setting);
 
 private:
     void apply();

@@ -177,6 +177,16 @@ TEST(Frame, ThemeToggleCyclesAndSystemFollowsTheDesktopLive) {
     EXPECT_EQ(theme(), "light");
     w.desktop.flip(true); // a fixed theme ignores the desktop
     EXPECT_FALSE(w.theme.isDark());
+
+    // A setting made outside the toggle that leaves the colours as they were still shows in every
+    // page's button.
+    w.theme.setSetting("system");
+    w.desktop.flip(false);
+    ASSERT_FALSE(w.theme.isDark());
+    w.theme.setSetting("light");
+    EXPECT_EQ(w.frame.currentView()->header()->themeToggle()->toolTip(), "Theme: light");
+    w.frame.setRoute("dashboard");
+    EXPECT_EQ(w.frame.currentView()->header()->themeToggle()->toolTip(), "Theme: light");
 }
 
 // Typing must survive whatever happens in the store meanwhile: activity entries, settings, an

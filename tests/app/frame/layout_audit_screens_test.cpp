@@ -2,11 +2,13 @@
 // audit: no clipped label, no overlapping siblings, nothing outside the window.
 #include "app/frame/onboarding_screen.h"
 #include "app/frame/routes.h"
+#include "app/home/profile_editor.h"
 #include "app/support/layout_audit.h"
 #include "app/support/test_context.h"
 #include "support/temp_dir.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -163,4 +165,22 @@ TEST(LayoutAuditScreens, EveryRouteOfTheSidebar) {
             window.settle();
         },
         states);
+}
+
+TEST(LayoutAuditScreens, ProfileEditorOverTheDashboard) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    ASSERT_NO_FATAL_FAILURE(fillLibrary(window, home.path()));
+    window.frame.setRoute(QStringLiteral("dashboard"));
+    QPointer<kh::app::ProfileEditor> editor;
+    auditEverywhere(window, QStringLiteral("profile-editor"),
+                    [&window](const QString& theme) {
+                        window.store.updateSettings(Json{{"theme", theme.toStdString()}});
+                        window.settle();
+                    },
+                    {{QStringLiteral("open"), [&window, &editor] {
+                          if (!editor)
+                              editor = kh::app::ProfileEditor::open(window.frame.window(), window.store);
+                      }}});
+    ASSERT_TRUE(editor);
 }
