@@ -4,6 +4,7 @@
 #include "app/context/store_adapter.h"
 #include "app/context/view_context.h"
 #include "app/frame/frame.h"
+#include "app/shell/app_menu.h"
 #include "app/shell/main_window.h"
 #include "app/shell/startup.h"
 #include "app/ui/confirm_dialog.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     if (!window.setUp())
         failStartup(
             QStringLiteral("error while running the Kinhaven application: the menu bar could not be set up"));
+    connectLibraryUndo(window, store);
     ViewContext context(store, commands, services);
     auto* frame = new Frame(context, theme);
     window.setCentralWidget(frame);
