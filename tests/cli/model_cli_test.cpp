@@ -20,6 +20,15 @@ kh::test::ProcessResult cli(const TempDir& home, const std::vector<std::string>&
     return runProcess(KH_CLI_PATH, args, {{"HOME", home.path().string()}, {"XDG_DATA_HOME", ""}}, input);
 }
 
+// Each line of `out` read as JSON.
+std::vector<Json> jsonLines(const std::string& out) {
+    std::vector<Json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(Json::parse(line));
+    return lines;
+}
+
 // A home with a registered library folder holding `stored` as its library.db.
 struct LibraryHome {
     TempDir home;
@@ -80,10 +89,7 @@ TEST(CliApply, RunsActionsOnTheActiveLibraryAndSavesIt) {
     auto r = cli(lib.home, {"apply", (lib.home / "actions.json").string()});
     ASSERT_EQ(r.status, 0) << r.err;
 
-    std::vector<Json> lines;
-    std::istringstream out(r.out);
-    for (std::string line; std::getline(out, line);)
-        lines.push_back(Json::parse(line));
+    const std::vector<Json> lines = jsonLines(r.out);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0]["givenName"], "Ann");
     EXPECT_EQ(lines[0]["id"].get<std::string>().rfind("per_", 0), 0u);
@@ -161,10 +167,7 @@ TEST(CliApply, UndoAndRedoStepsWithinOneScript) {
         {"action": "redo"}
     ])");
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<Json> lines;
-    std::istringstream out(r.out);
-    for (std::string line; std::getline(out, line);)
-        lines.push_back(Json::parse(line));
+    const std::vector<Json> lines = jsonLines(r.out);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[3], "Edit a note");
     EXPECT_EQ(lines[4], "Edit a note");

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QMessageBox>
 
 int main(int argc, char** argv) {
     using namespace kh::app;
@@ -51,6 +52,13 @@ int main(int argc, char** argv) {
         failStartup(
             QStringLiteral("error while running the Kinhaven application: the menu bar could not be set up"));
     connectLibraryUndo(window, store);
+    // What undo could not do with a file (it has left the Recycle Bin) is said at once.
+    QObject::connect(&store, &StoreAdapter::historyMessage, &window, [&window](const QString& text) {
+        auto* box =
+            new QMessageBox(QMessageBox::Information, QObject::tr("Undo"), text, QMessageBox::Ok, &window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
     ViewContext context(store, commands, services);
     auto* frame = new Frame(context, theme);
     window.setCentralWidget(frame);

@@ -227,11 +227,14 @@ TEST_F(RecycleBin, RecycledFilesCanBeBroughtBackOnlyIntoTheLibrary) {
     const TempDir outside;
     writeFile(outside / "other.pdf", "x");
     writeFile(library / "Documents" / "a.pdf", "a");
-    const Json binPath = value("recycle_file", {{"path", (library / "Documents" / "a.pdf").string()}, {"answerBinPath", true}});
+    const Json binPath = value(
+        "recycle_file", {{"path", (library / "Documents" / "a.pdf").string()}, {"answerBinPath", true}});
     ASSERT_TRUE(binPath.is_string());
     EXPECT_EQ(readFile(binPath.get<std::string>()), "a");
     // Nothing moved: nothing to answer.
-    EXPECT_TRUE(value("recycle_file", {{"path", (library / "Documents" / "a.pdf").string()}, {"answerBinPath", true}}).is_null());
+    EXPECT_TRUE(
+        value("recycle_file", {{"path", (library / "Documents" / "a.pdf").string()}, {"answerBinPath", true}})
+            .is_null());
 
     const std::string taken = (library / "Documents" / "b.pdf").string();
     writeFile(taken, "b");
@@ -240,14 +243,17 @@ TEST_F(RecycleBin, RecycledFilesCanBeBroughtBackOnlyIntoTheLibrary) {
         const char* error;
     };
     const std::vector<Case> refused = {
-        {(outside / "other.pdf").string(), (library / "Documents" / "o.pdf").string(), "no longer in the Recycle Bin"},
-        {(bin / "missing.pdf").string(), (library / "Documents" / "m.pdf").string(), "no longer in the Recycle Bin"},
+        {(outside / "other.pdf").string(), (library / "Documents" / "o.pdf").string(),
+         "no longer in the Recycle Bin"},
+        {(bin / "missing.pdf").string(), (library / "Documents" / "m.pdf").string(),
+         "no longer in the Recycle Bin"},
         {binPath.get<std::string>(), (outside / "a.pdf").string(), "outside the library"},
         {binPath.get<std::string>(), (bin / "again.pdf").string(), "outside the library"},
         {binPath.get<std::string>(), taken, "Another file is already at"},
     };
     for (const auto& c : refused)
-        EXPECT_NE(error("restore_recycled_file", {{"binPath", c.binPath}, {"path", c.path}}).find(c.error), std::string::npos)
+        EXPECT_NE(error("restore_recycled_file", {{"binPath", c.binPath}, {"path", c.path}}).find(c.error),
+                  std::string::npos)
             << c.binPath << " -> " << c.path;
     EXPECT_EQ(readFile(outside / "other.pdf"), "x");
     EXPECT_EQ(readFile(taken), "b");
