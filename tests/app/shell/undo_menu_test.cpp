@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 using kh::app::Collection;
@@ -40,7 +41,8 @@ TEST(UndoMenu, NamesTheStepAndRoutesToAFocusedTextFieldFirst) {
     field->setFocus();
     QTest::keyClicks(field, "Birth mother");
     ASSERT_EQ(QApplication::focusWidget(), field);
-    EXPECT_EQ(undo->text(), "Undo"); // the field's typing, not a library step
+    Q_EMIT window.findChild<QMenu*>("menuEdit")->aboutToShow(); // the user opens the menu
+    EXPECT_EQ(undo->text(), "Undo");                            // the field's typing, not a library step
 
     undo->trigger();
     EXPECT_EQ(field->text(), "");
