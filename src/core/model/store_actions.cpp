@@ -375,7 +375,7 @@ void Store::removeDocument(const std::string& recordId) {
     const Json* document = findById(collection("documents"), id);
     if (!document)
         return;
-    if (textField(*document, "storageMode") == "copy")
+    if (textField(*document, "storageMode") == "copy" && !textField(*document, "path").empty())
         noteFile(textField(*document, "path"), true); // to the bin now; a failure is ignored
     eraseWhere("documents",
                [&](const Json& record) { return record.is_object() && textField(record, "id") == id; });
