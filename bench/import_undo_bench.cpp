@@ -44,7 +44,12 @@ void applyImport(benchmark::State& state) {
         state.ResumeTiming();
         const auto out = kh::gedcom::applyImport(f.store, plan(), false);
         benchmark::DoNotOptimize(out.created);
+        state.PauseTiming();
         state.counters["people"] = static_cast<double>(out.created);
+        // The undo step keeps what the import added, not a copy of the library.
+        state.counters["undoStepMB"] = static_cast<double>(f.store.history().bytes()) / (1 << 20);
+        state.counters["documentMB"] = static_cast<double>(kh::model::jsonBytes(f.store.data())) / (1 << 20);
+        state.ResumeTiming();
     }
 }
 
@@ -57,6 +62,17 @@ void undoInOnePass(benchmark::State& state) {
         state.ResumeTiming();
         kh::gedcom::undoImport(f.store, *out.undo);
         state.counters["notifications"] = f.notifications;
+    }
+}
+
+void redoAfterUndo(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fixture f;
+        const auto out = kh::gedcom::applyImport(f.store, plan(), false);
+        kh::gedcom::undoImport(f.store, *out.undo);
+        state.ResumeTiming();
+        f.store.redo();
     }
 }
 
@@ -80,6 +96,7 @@ void undoRecordByRecord(benchmark::State& state) {
 
 BENCHMARK(applyImport)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(undoInOnePass)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(redoAfterUndo)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(undoRecordByRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

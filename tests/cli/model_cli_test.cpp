@@ -20,6 +20,15 @@ kh::test::ProcessResult cli(const TempDir& home, const std::vector<std::string>&
     return runProcess(KH_CLI_PATH, args, {{"HOME", home.path().string()}, {"XDG_DATA_HOME", ""}}, input);
 }
 
+// Each line of `out` read as JSON.
+std::vector<Json> jsonLines(const std::string& out) {
+    std::vector<Json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(Json::parse(line));
+    return lines;
+}
+
 // A home with a registered library folder holding `stored` as its library.db.
 struct LibraryHome {
     TempDir home;
@@ -80,10 +89,7 @@ TEST(CliApply, RunsActionsOnTheActiveLibraryAndSavesIt) {
     auto r = cli(lib.home, {"apply", (lib.home / "actions.json").string()});
     ASSERT_EQ(r.status, 0) << r.err;
 
-    std::vector<Json> lines;
-    std::istringstream out(r.out);
-    for (std::string line; std::getline(out, line);)
-        lines.push_back(Json::parse(line));
+    const std::vector<Json> lines = jsonLines(r.out);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0]["givenName"], "Ann");
     EXPECT_EQ(lines[0]["id"].get<std::string>().rfind("per_", 0), 0u);
@@ -143,4 +149,39 @@ TEST(CliApply, AnUnreadableLibraryFileIsKeptBeforeItIsReplaced) {
         kept = kept || readFile(entry.path()) == damaged;
     EXPECT_TRUE(kept);
     EXPECT_EQ(Json::parse(readFile(lib.library / "library.db"))["activity"][0]["message"], "after repair");
+}
+
+// Each action of a script is one undo step, even two edits of one note in a row; the history
+// lives as long as the script.
+TEST(CliApply, UndoAndRedoStepsWithinOneScript) {
+    LibraryHome lib(R"({"people": [{"id": "per_old", "givenName": "Old"}],
+        "notes": [{"id": "note_1", "title": "", "body": "a"}]})");
+    auto r = cli(lib.home, {"apply", "-"}, R"([
+        {"action": "removePerson", "args": ["per_old"]},
+        {"action": "updateNote", "args": ["note_1", {"body": "ab"}]},
+        {"action": "updateNote", "args": ["note_1", {"body": "abc"}]},
+        {"action": "undo"},
+        {"action": "undo"},
+        {"action": "undo"},
+        {"action": "undo"},
+        {"action": "redo"}
+    ])");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Json> lines = jsonLines(r.out);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[3], "Edit a note");
+    EXPECT_EQ(lines[4], "Edit a note");
+    EXPECT_EQ(lines[5], "Remove a person from the family tree");
+    EXPECT_TRUE(lines[6].is_null()); // nothing left to undo
+    EXPECT_EQ(lines[7], "Remove a person from the family tree");
+
+    const Json doc = Json::parse(readFile(lib.library / "library.db"));
+    EXPECT_TRUE(doc["people"].empty());
+    EXPECT_EQ(doc["notes"][0]["body"], "a");
+    EXPECT_EQ(doc["activity"][0]["message"], "Redid: Remove a person from the family tree");
+
+    // A new run starts with no history.
+    auto again = cli(lib.home, {"apply", "-"}, R"([{"action": "undo"}])");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "null\n");
 }

@@ -48,11 +48,14 @@ StoreAdapter::StoreAdapter(CommandClient& commands, QObject* parent)
     , store_(std::make_unique<model::Store>(caller_, scheduler_)) {
     store_->setListener([this](const model::StoreChange& change) { Q_EMIT changed(change); });
     store_->setSaveListener([this](bool ok) { Q_EMIT saveFinished(ok); });
+    store_->setMessageListener(
+        [this](const std::string& text) { Q_EMIT historyMessage(QString::fromStdString(text)); });
 }
 
 StoreAdapter::~StoreAdapter() {
     store_->setListener({});
     store_->setSaveListener({});
+    store_->setMessageListener({});
 }
 
 void StoreAdapter::start() {

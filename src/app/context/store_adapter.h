@@ -131,8 +131,23 @@ public:
     }
     void removeNoteFolder(const QString& id) { store_->removeNoteFolder(utf8(id)); }
 
-    // Groups the actions of one user action into one change event and one save.
+    // Groups the actions of one user action into one change event, one save and one undo step
+    // (named by `label` when given, else by its activity message).
     [[nodiscard]] model::Store::Batch batch() { return model::Store::Batch(*store_); }
+    [[nodiscard]] model::Store::Batch batch(const QString& label) {
+        return model::Store::Batch(*store_, utf8(label));
+    }
+
+    // ---- Undo and redo of library steps (Edit menu). An undo toast keeps latestStep() after its
+    // action and calls undoStep() with it: that step is undone only while it is the newest.
+    bool canUndo() const { return store_->canUndo(); }
+    bool canRedo() const { return store_->canRedo(); }
+    QString undoLabel() const { return QString::fromStdString(store_->undoLabel()); }
+    QString redoLabel() const { return QString::fromStdString(store_->redoLabel()); }
+    void undo() { store_->undo(); }
+    void redo() { store_->redo(); }
+    std::uint64_t latestStep() const { return store_->latestStep(); }
+    bool undoStep(std::uint64_t step) { return store_->undoStep(step); }
 
     // ---- Library operations: each answers the new status object or the command's message.
     using StatusDone = std::function<void(const Result<Json>&)>;
@@ -153,6 +168,8 @@ Q_SIGNALS:
     void changed(const kh::model::StoreChange& change);
     // A save reached the library (ok) or failed; hasUnsavedChanges() and lastSaveError() tell the rest.
     void saveFinished(bool ok);
+    // What undo or redo could not do with a file (it is no longer in the Recycle Bin …).
+    void historyMessage(const QString& text);
 
 private:
     QtScheduler scheduler_;

@@ -1,5 +1,7 @@
 #include "app/shell/app_menu.h"
 
+#include "app/context/store_adapter.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -7,6 +9,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace kh::app {
@@ -64,7 +67,69 @@ QLineEdit* innerLineEdit(QWidget* widget) {
     return nullptr;
 }
 
+// The text widget that would take an Edit action, or nothing.
+QWidget* textTarget(QWidget* focused) {
+    if (!focused)
+        return nullptr;
+    if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QTextEdit*>(focused) ||
+        qobject_cast<QPlainTextEdit*>(focused))
+        return focused;
+    return innerLineEdit(focused);
+}
+
+// Whether the focused text field has typing to undo (or redo).
+bool fieldCan(EditAction action, QWidget* focused) {
+    QWidget* target = textTarget(focused);
+    const bool undo = action == EditAction::Undo;
+    if (auto* line = qobject_cast<QLineEdit*>(target))
+        return !line->isReadOnly() && (undo ? line->isUndoAvailable() : line->isRedoAvailable());
+    QTextDocument* document = nullptr;
+    if (auto* text = qobject_cast<QTextEdit*>(target); text && !text->isReadOnly())
+        document = text->document();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(target); plain && !plain->isReadOnly())
+        document = plain->document();
+    return document && (undo ? document->isUndoAvailable() : document->isRedoAvailable());
+}
+
 } // namespace
+
+void connectLibraryUndo(QMainWindow& window, StoreAdapter& store) {
+    auto* undo = window.findChild<QAction*>(QStringLiteral("actionUndo"));
+    auto* redo = window.findChild<QAction*>(QStringLiteral("actionRedo"));
+    if (!undo || !redo)
+        return;
+    const auto refresh = [undo, redo, &store] {
+        QWidget* focused = QApplication::focusWidget();
+        const bool fieldUndo = fieldCan(EditAction::Undo, focused);
+        const bool fieldRedo = fieldCan(EditAction::Redo, focused);
+        const QString undoName = fieldUndo ? QString() : store.undoLabel();
+        const QString redoName = fieldRedo ? QString() : store.redoLabel();
+        undo->setText(undoName.isEmpty() ? QObject::tr("Undo") : QObject::tr("Undo %1").arg(undoName));
+        redo->setText(redoName.isEmpty() ? QObject::tr("Redo") : QObject::tr("Redo %1").arg(redoName));
+        undo->setToolTip(undo->text());
+        redo->setToolTip(redo->text());
+        undo->setEnabled(fieldUndo || store.canUndo());
+        redo->setEnabled(fieldRedo || store.canRedo());
+    };
+    for (auto [action, which] : {std::pair{undo, EditAction::Undo}, std::pair{redo, EditAction::Redo}}) {
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(action, &QAction::triggered, &window, [which, &store, refresh] {
+            QWidget* focused = QApplication::focusWidget();
+            if (fieldCan(which, focused))
+                applyEditAction(which, focused);
+            else if (which == EditAction::Undo)
+                store.undo();
+            else
+                store.redo();
+            refresh();
+        });
+    }
+    if (QMenu* edit = window.findChild<QMenu*>(QStringLiteral("menuEdit")))
+        QObject::connect(edit, &QMenu::aboutToShow, &window, refresh);
+    QObject::connect(&store, &StoreAdapter::changed, &window, refresh);
+    QObject::connect(qApp, &QApplication::focusChanged, &window, refresh);
+    refresh();
+}
 
 bool applyEditAction(EditAction action, QWidget* focused) {
     if (!focused)

@@ -8,6 +8,8 @@ class QMessageBox;
 
 namespace kh::app {
 
+class StoreAdapter;
+
 // Builds the three menus into the window's menu bar. Returns false when a menu could not be made.
 bool installAppMenu(QMainWindow& window);
 
@@ -19,5 +21,9 @@ QString aboutVersionText(); // "0.5.5 Beta"
 // editor inside a spin box or editable combo box). Returns false when nothing focused can do it.
 enum class EditAction { Undo, Redo, Cut, Copy, Paste, SelectAll };
 bool applyEditAction(EditAction action, QWidget* focused);
+
+// Edit > Undo and Redo act on the library's history: "Undo Remove a person from the family tree".
+// While a text field has focus and has typing to undo (or redo), they act on the field first.
+void connectLibraryUndo(QMainWindow& window, StoreAdapter& store);
 
 } // namespace kh::app

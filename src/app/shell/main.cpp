@@ -4,6 +4,7 @@
 #include "app/context/store_adapter.h"
 #include "app/context/view_context.h"
 #include "app/frame/frame.h"
+#include "app/shell/app_menu.h"
 #include "app/shell/main_window.h"
 #include "app/shell/startup.h"
 #include "app/ui/confirm_dialog.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QMessageBox>
 
 int main(int argc, char** argv) {
     using namespace kh::app;
@@ -49,6 +51,14 @@ int main(int argc, char** argv) {
     if (!window.setUp())
         failStartup(
             QStringLiteral("error while running the Kinhaven application: the menu bar could not be set up"));
+    connectLibraryUndo(window, store);
+    // What undo could not do with a file (it has left the Recycle Bin) is said at once.
+    QObject::connect(&store, &StoreAdapter::historyMessage, &window, [&window](const QString& text) {
+        auto* box =
+            new QMessageBox(QMessageBox::Information, QObject::tr("Undo"), text, QMessageBox::Ok, &window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
     ViewContext context(store, commands, services);
     auto* frame = new Frame(context, theme);
     window.setCentralWidget(frame);

@@ -46,14 +46,14 @@ bool profileUpdateTickedByDefault(const Json& profile) {
     return textOf(profile, "givenName").empty() && textOf(profile, "displayName").empty();
 }
 
-ImportOutcome applyImport(model::Store& store, const ImportPlan& plan, bool updateProfile) {
-    ImportOutcome outcome;
-    model::Store::Batch batch(store); // one notification and one save for the whole import
+namespace {
+
+void applyInBatch(model::Store& store, const ImportPlan& plan, bool updateProfile, ImportOutcome& outcome) {
     if (updateProfile && plan.home && !plan.homeProfile.empty())
         store.updateProfile(plan.homeProfile);
     if (plan.people.empty()) {
         outcome.notice = "That person had no relatives to import.";
-        return outcome;
+        return;
     }
 
     ImportUndo undo;
@@ -104,13 +104,27 @@ ImportOutcome applyImport(model::Store& store, const ImportPlan& plan, bool upda
                      " people. Birth and adoptive sides were set from the file \xE2\x80\x94 open any card to "
                      "fine-tune.";
     outcome.undo = std::move(undo);
+}
+
+} // namespace
+
+ImportOutcome applyImport(model::Store& store, const ImportPlan& plan, bool updateProfile) {
+    ImportOutcome outcome;
+    {
+        model::Store::Batch batch(store); // one notification, one save and one undo step
+        applyInBatch(store, plan, updateProfile, outcome);
+    }
+    if (outcome.undo && !store.inBatch())
+        outcome.undo->step = store.latestStep();
     return outcome;
 }
 
 std::string undoImport(model::Store& store, const ImportUndo& undo) {
-    model::Store::Batch batch(store);
-    store.removeRelationships(undo.linkIds);
-    store.removePeople(undo.personIds);
+    if (!store.undoStep(undo.step)) {
+        model::Store::Batch batch(store, "Undo import");
+        store.removeRelationships(undo.linkIds);
+        store.removePeople(undo.personIds);
+    }
     return "Import undone \xE2\x80\x94 those people were removed.";
 }
 

@@ -13,10 +13,11 @@ class Store;
 
 namespace kh::gedcom {
 
-// The people and links the latest import created.
+// The people and links the latest import created, and its step in the store's undo history.
 struct ImportUndo {
     std::vector<std::string> personIds;
     std::vector<std::string> linkIds;
+    std::uint64_t step = 0; // 0 when the import was part of a larger step
 };
 
 struct ImportOutcome {
@@ -33,7 +34,10 @@ bool profileUpdateTickedByDefault(const Json& profile);
 // settings and logs the import.
 ImportOutcome applyImport(model::Store& store, const ImportPlan& plan, bool updateProfile);
 
-// Removes the recorded links, then the recorded people. Returns the notice.
+// Undoes the import's step when it is still the newest one (people, links, the profile update
+// and the tree settings go back as they were; Edit > Redo brings them back). Later changes have
+// been made: removes the recorded links, then the recorded people, as a step of its own.
+// Returns the notice.
 std::string undoImport(model::Store& store, const ImportUndo& undo);
 
 Json undoToJson(const ImportUndo& undo);

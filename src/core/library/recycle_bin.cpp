@@ -72,33 +72,61 @@ std::uint64_t purgeCutoff(std::uint64_t now, std::uint64_t maxAgeDays) {
     return age > now ? 0 : now - age;
 }
 
-Status recycleFile(const std::string& library, const std::string& path, std::uint64_t now,
-                   const util::DiskSteps& steps) {
+namespace {
+
+// Moves `from` to `to` (which must be free): a rename, or across volumes a durable copy under a
+// hidden name renamed into place before the original goes. If that delete fails the file is in
+// both places, which loses nothing.
+Status moveFile(const std::string& from, const std::string& to, const std::string& toFolder,
+                const util::DiskSteps& steps) {
+    if (util::renamePath(from, to, steps))
+        return okStatus();
+    // A copy cut short stays hidden and goes on the next start.
+    UnfinishedWork work = newWork(UnfinishedWork::Kind::Temp);
+    work.temp = hiddenSibling(to, "recycle");
+    (void)recordWork(work, steps);
+    Status moved = util::copyFileDurably(from, work.temp, steps);
+    if (moved)
+        moved = util::renameNoReplace(work.temp, to, steps);
+    if (moved)
+        (void)util::flushFolder(toFolder, steps);
+    (void)closeWork(work, steps);
+    if (!moved)
+        return moved;
+    ::unlink(from.c_str());
+    return okStatus();
+}
+
+} // namespace
+
+Result<std::optional<std::string>> recycleFile(const std::string& library, const std::string& path,
+                                               std::uint64_t now, const util::DiskSteps& steps) {
     const std::string bin = binOf(library);
     if (!util::isRegularFile(path) || !isInside(path, library) || isInside(path, bin))
-        return okStatus();
+        return std::optional<std::string>();
     if (auto made = util::createFolders(bin); !made)
         return made.failure();
     const std::string wished = std::to_string(now) + "__" + lastComponent(path).value_or("file");
     const std::string dest = joinPath(bin, freeFileName(bin, wished));
-    if (util::renamePath(path, dest, steps))
-        return okStatus();
-    // Renaming fails across volumes (a Photos folder linked to another drive, say): copy, then
-    // delete. A copy cut short stays hidden and goes on the next start; if the delete fails the
-    // file is in both places, which loses nothing.
-    UnfinishedWork work = newWork(UnfinishedWork::Kind::Temp);
-    work.temp = hiddenSibling(dest, "recycle");
-    (void)recordWork(work, steps);
-    Status moved = util::copyFileDurably(path, work.temp, steps);
-    if (moved)
-        moved = util::renameNoReplace(work.temp, dest, steps);
-    if (moved)
-        (void)util::flushFolder(bin, steps);
-    (void)closeWork(work, steps);
-    if (!moved)
-        return moved;
-    ::unlink(path.c_str());
-    return okStatus();
+    // Renaming fails across volumes (a Photos folder linked to another drive, say).
+    if (Status moved = moveFile(path, dest, bin, steps); !moved)
+        return moved.failure();
+    return std::optional<std::string>(dest);
+}
+
+Status restoreRecycledFile(const std::string& library, const std::string& binPath, const std::string& path,
+                           const util::DiskSteps& steps) {
+    const std::string bin = binOf(library);
+    if (!isInside(binPath, bin) || !util::isRegularFile(binPath))
+        return fail(kNotInBinMessage);
+    if (!isInside(path, library) || isInside(path, bin) || !lastComponent(path))
+        return fail("That file can't be put back outside the library.");
+    if (util::pathExists(path))
+        return fail("Another file is already at " + path + ", so the one in the Recycle Bin stays there.");
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (auto made = util::createFolders(folder); !made)
+        return made.failure();
+    return moveFile(binPath, path, folder, steps);
 }
 
 Result<std::uint64_t> purgeRecycleBin(const std::string& library, std::uint64_t maxAgeDays,
@@ -127,8 +155,23 @@ Answer recycleFileCommand(const CommandArgs& args, const ProgressSink&, const ut
     const auto library = resolveLibrary();
     if (!library)
         return Json(nullptr);
-    if (auto recycled = recycleFile(*library, args.text("path"), secondsNow(), steps); !recycled)
+    auto recycled = recycleFile(*library, args.text("path"), secondsNow(), steps);
+    if (!recycled)
         return recycled.failure();
+    // Undo asks where the file went so that it can bring it back.
+    if (args.flag("answerBinPath") && *recycled)
+        return Json(**recycled);
+    return Json(nullptr);
+}
+
+Answer restoreRecycledFileCommand(const CommandArgs& args, const ProgressSink&,
+                                  const util::DiskSteps& steps) {
+    const auto library = resolveLibrary();
+    if (!library)
+        return fail(kNoLibraryMessage);
+    if (auto restored = restoreRecycledFile(*library, args.text("binPath"), args.text("path"), steps);
+        !restored)
+        return restored.failure();
     return Json(nullptr);
 }
 
@@ -177,6 +220,7 @@ Answer recycleBinInfo(const CommandArgs&, const ProgressSink&) {
 
 void bindRecycleBinCommands(CommandTable& table, const SharedDiskSteps& steps) {
     table.bind("recycle_file", steps, recycleFileCommand);
+    table.bind("restore_recycled_file", steps, restoreRecycledFileCommand);
     table.bind("purge_recycle_bin", purgeRecycleBinCommand);
     table.bind("empty_recycle_bin", emptyRecycleBin);
     table.bind("recycle_bin_info", recycleBinInfo);

@@ -34,10 +34,13 @@ Store::Store(CommandCaller& commands, Scheduler& scheduler, Stamps stamps)
     , stamps_(std::move(stamps))
     , data_(newDocument())
     , autosave_(scheduler, [this](std::function<void(bool)> done) { save(std::move(done)); })
+    , scheduler_(scheduler)
     , self_(std::make_shared<Store*>(this)) {}
 
 Store::~Store() {
     *self_ = nullptr;
+    if (typingTimer_)
+        scheduler_.cancel(*typingTimer_);
 }
 
 // ---- Notifications
@@ -45,6 +48,12 @@ Store::~Store() {
 Store::Batch::Batch(Store& store)
     : store_(store) {
     ++store_.batchDepth_;
+}
+
+Store::Batch::Batch(Store& store, std::string label)
+    : store_(store) {
+    if (store_.batchDepth_++ == 0)
+        store_.batchLabel_ = std::move(label);
 }
 
 Store::Batch::~Batch() {
@@ -75,6 +84,7 @@ void Store::stateChanged() {
 }
 
 void Store::announce() {
+    closeStep();
     if (pending_.empty())
         return;
     StoreChange change = std::exchange(pending_, StoreChange());
@@ -120,6 +130,7 @@ void Store::load(std::function<void(const Status&)> done) {
         if (loaded.lostData)
             store.notice_ = kUnreadableNotice;
         store.data_ = std::move(loaded.document);
+        store.clearHistory();
         StoreChange everything;
         everything.collections = Collections::all();
         store.changed(std::move(everything));
@@ -153,6 +164,7 @@ void Store::loadWithBaseDir(std::function<void(const Status&)> done) {
 
 void Store::start(std::function<void()> done, bool purgeRecycleBin) {
     data_ = newDocument();
+    clearHistory();
     ready_ = false;
     libraryState_ = "loading";
     std::weak_ptr<Store*> weak = self_;

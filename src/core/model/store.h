@@ -4,6 +4,7 @@
 
 #include "core/model/autosave.h"
 #include "core/model/command_caller.h"
+#include "core/model/history.h"
 #include "core/model/json_access.h"
 #include "core/model/stamps.h"
 #include "core/model/store_change.h"
@@ -43,9 +44,13 @@ public:
     // Groups the notifications of one user action (an import, an undo, a save with its activity
     // entry): listeners hear one merged change when the outermost batch ends, and the autosave
     // timer starts once. Batches nest.
+    //
+    // The outermost batch is also one undo step. A label names the step (else the last activity
+    // message of the step does, else what it changed).
     class Batch {
     public:
         explicit Batch(Store& store);
+        Batch(Store& store, std::string label);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -53,6 +58,8 @@ public:
     private:
         Store& store_;
     };
+
+    bool inBatch() const { return batchDepth_ > 0; }
 
     // ---- Start-up: status, load, base_dir, purge of old recycled files; `done` when ready.
     void start(std::function<void()> done = {}, bool purgeRecycleBin = true);
@@ -82,6 +89,35 @@ public:
     void setSaveListener(std::function<void(bool ok)> listener) { saveListener_ = std::move(listener); }
     // The notice for a library file that could not be read, given once.
     std::optional<std::string> takeNotice();
+
+    // ---- Undo and redo. Every action, or every outermost batch of actions, is one step; typing
+    // into a note or About Myself is one step per pause. Undo and redo go through the store:
+    // listeners hear the change, autosave saves it, and the activity log says "Undid …"/"Redid …".
+    static constexpr std::int64_t kTypingPauseMs = 1000;
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
+    // The names of the steps undo and redo would apply ("Remove a person from the family tree"),
+    // empty when there is none.
+    std::string undoLabel() const;
+    std::string redoLabel() const;
+    // Each answers the name of the step applied, nothing when there was none (or a batch is open).
+    std::optional<std::string> undo();
+    std::optional<std::string> redo();
+    // The newest step that undo would apply (0 when none): an undo button of its own (a toast,
+    // "Undo import") keeps it after its action and passes it to undoStep, which undoes that step
+    // only while it is still the newest one, and answers whether it did.
+    std::uint64_t latestStep() const;
+    bool undoStep(std::uint64_t step);
+    // Typing stops joining the newest step (a script does this after each action).
+    void endTyping();
+    // Forgets every step (a library switch, an archive import, a reset, a reload).
+    void clearHistory();
+    const History& history() const { return history_; }
+    void setHistoryLimits(std::size_t steps, std::size_t bytes) { history_.setLimits(steps, bytes); }
+    // Told what undo or redo could not do with a file (it is no longer in the Recycle Bin …).
+    void setMessageListener(std::function<void(const std::string&)> listener) {
+        messageListener_ = std::move(listener);
+    }
 
     // ---- Document actions (applied at once, in call order)
     void log(const std::string& message);
@@ -150,6 +186,29 @@ private:
     void removeRecord(const char* key, const std::string& id);
     // Removes `ids` from the `linkedPersonIds` of documents and events; names the records changed.
     void unlinkPeople(const std::vector<std::string>& ids, StoreChange& change);
+    // Copies keys of `patch` over the object under `key`.
+    void patchObject(const char* key, const Json& patch);
+
+    // ---- Recording the open undo step (history_store.cpp). Each is called around the change it
+    // names: an insert after it, the others before.
+    bool recording(std::string_view key) const;
+    void noteInsert(const char* key, std::size_t index);
+    void noteReplace(const char* key, std::size_t index);
+    void noteField(const char* key, const std::string& field);
+    void noteWhole(const char* key);
+    void noteEdit(Edit edit, std::size_t bytes);
+    // Removes the records `gone` picks (called once per record, in order); answers how many went.
+    std::size_t eraseWhere(const char* key, const std::function<bool(const Json&)>& gone);
+    // Calls `edit` on each record `changes` picks, recording it first.
+    void editWhere(const char* key, const std::function<bool(const Json&)>& changes,
+                   const std::function<void(Json&)>& edit);
+    // A copied file the open step removes (and recycles now) or adds.
+    void noteFile(const std::string& path, bool recycledByStep);
+    void recycle(const std::string& path, const std::shared_ptr<std::optional<std::string>>& binPath);
+    void closeStep();
+    void applyStep(bool forward);
+    void moveFiles(const Step& step, bool forward);
+    void tell(const std::string& message);
 
     void setStatus(const Json& status);
     void load(std::function<void(const Status&)> done);
@@ -174,6 +233,15 @@ private:
     std::optional<std::string> notice_;
     std::optional<std::string> lastSaveError_;
     AutosavePolicy autosave_;
+    Scheduler& scheduler_;
+    History history_;
+    Step open_; // the step being recorded
+    std::optional<std::string> stepMessage_, batchLabel_, actionLabel_;
+    bool replaying_ = false; // undo or redo is applying a step: nothing is recorded
+    bool typingOpen_ = false;
+    std::optional<Scheduler::TimerId> typingTimer_;
+    std::uint64_t nextStep_ = 1;
+    std::function<void(const std::string&)> messageListener_;
     std::shared_ptr<Store*> self_;
 };
 

@@ -31,6 +31,12 @@ bool containsText(const Json& list, const std::string& value) {
                        [&](const Json& v) { return v.is_string() && textOf(v) == value; });
 }
 
+// Whether `record[key]` is a list holding `value`.
+bool listHas(const Json& record, const char* key, const std::string& value) {
+    const Json* list = fieldOf(record, key);
+    return list && containsText(*list, value);
+}
+
 // Removes every occurrence of `value` from `record[key]` when that is a list; true when any went.
 bool removeText(Json& record, const char* key, const std::string& value) {
     if (!record.is_object())
@@ -56,13 +62,25 @@ std::string trimmedOr(const std::string& name, const char* fallback) {
 // ---- Shared steps
 
 Json& Store::collection(const char* key) {
-    Json& list = data_[key];
-    if (!list.is_array())
+    if (Json& list = data_[key]; !list.is_array()) {
+        noteWhole(key);
         list = Json::array();
-    return list;
+    }
+    return data_[key];
+}
+
+void Store::patchObject(const char* key, const Json& patch) {
+    if (!data_[key].is_object())
+        noteWhole(key);
+    else if (patch.is_object())
+        for (auto it = patch.begin(); it != patch.end(); ++it)
+            noteField(key, it.key());
+    assignKeys(data_[key], patch);
 }
 
 void Store::addActivity(const std::string& message) {
+    if (!replaying_)
+        stepMessage_ = message;
     auto& entries = collection("activity").get_ref<Json::array_t&>();
     entries.insert(entries.begin(),
                    Json{{"id", stamps_.recordId("act_")}, {"at", stamps_.timestamp()}, {"message", message}});
@@ -79,12 +97,16 @@ Json Store::appendRecord(const char* key, const char* prefix, const Json& fields
         for (auto it = fields.begin(); it != fields.end(); ++it)
             if (it.key() != "id" && (it.key() != "createdAt" || !withCreatedAt) && !isUndefined(it.value()))
                 record[it.key()] = it.value();
-    collection(key).push_back(record);
+    Json& list = collection(key);
+    list.push_back(record);
+    noteInsert(key, list.size() - 1);
     return record;
 }
 
 void Store::patchRecord(const char* key, const std::string& id, const Json& patch) {
-    if (Json* record = findById(collection(key), id)) {
+    Json& list = collection(key);
+    if (Json* record = findById(list, id)) {
+        noteReplace(key, static_cast<std::size_t>(record - list.get_ref<Json::array_t&>().data()));
         assignKeys(*record, patch);
         changed({collectionOf(key)}, id);
     }
@@ -92,7 +114,8 @@ void Store::patchRecord(const char* key, const std::string& id, const Json& patc
 
 void Store::removeRecord(const char* key, const std::string& recordId) {
     const std::string id = recordId; // the caller's text may live in the record removed below
-    if (eraseById(collection(key), id) > 0)
+    if (eraseWhere(
+            key, [&](const Json& record) { return record.is_object() && textField(record, "id") == id; }) > 0)
         changed({collectionOf(key)}, id);
 }
 
@@ -104,10 +127,16 @@ void Store::log(const std::string& message) {
 }
 
 void Store::updateProfile(const Json& patch) {
-    assignKeys(data_["profile"], patch);
+    patchObject("profile", patch);
     if (hasKey(patch, "birthDate") || hasKey(patch, "birthCity") || hasKey(patch, "birthCountry")) {
-        collection("timeline") =
-            keepSelfBirthEvent(std::move(collection("timeline")), data_["profile"], stamps_);
+        Json& timeline = collection("timeline");
+        const std::size_t before = timeline.size();
+        if (const Json* event = findById(timeline, kSelfBirthEventId))
+            noteReplace("timeline",
+                        static_cast<std::size_t>(event - timeline.get_ref<Json::array_t&>().data()));
+        timeline = keepSelfBirthEvent(std::move(timeline), data_["profile"], stamps_);
+        if (timeline.size() > before)
+            noteInsert("timeline", timeline.size() - 1);
         changed({Collection::Profile, Collection::Timeline});
         return;
     }
@@ -115,12 +144,13 @@ void Store::updateProfile(const Json& patch) {
 }
 
 void Store::updateSelf(const Json& patch) {
-    assignKeys(data_["self"], patch);
+    patchObject("self", patch);
+    open_.typing = true;
     changed({Collection::Self});
 }
 
 void Store::updateSettings(const Json& patch) {
-    assignKeys(data_["settings"], patch);
+    patchObject("settings", patch);
     changed({Collection::Settings});
 }
 
@@ -140,22 +170,23 @@ void Store::updatePerson(const std::string& id, const Json& patch) {
 
 void Store::unlinkPeople(const std::vector<std::string>& ids, StoreChange& change) {
     const std::unordered_set<std::string_view> gone(ids.begin(), ids.end());
-    const auto unlink = [&](Json& list, Collection collection) {
-        for (auto& record : list) {
-            if (!record.is_object())
-                continue;
-            auto linked = record.find("linkedPersonIds");
-            if (linked == record.end() || !linked->is_array())
-                continue;
-            auto& items = linked->get_ref<Json::array_t&>();
-            const auto before = items.size();
-            std::erase_if(items, [&](const Json& v) { return v.is_string() && gone.count(textOf(v)) > 0; });
-            if (items.size() != before)
-                change.add(collection, textField(record, "id"));
-        }
+    const auto isGone = [&](const Json& v) {
+        return v.is_string() && gone.count(textOf(v)) > 0;
     };
-    unlink(collection("documents"), Collection::Documents);
-    unlink(collection("timeline"), Collection::Timeline);
+    const auto unlink = [&](const char* key, Collection collection) {
+        editWhere(
+            key,
+            [&](const Json& record) {
+                const Json* linked = record.is_object() ? fieldOf(record, "linkedPersonIds") : nullptr;
+                return linked && linked->is_array() && std::any_of(linked->begin(), linked->end(), isGone);
+            },
+            [&](Json& record) {
+                std::erase_if(record["linkedPersonIds"].get_ref<Json::array_t&>(), isGone);
+                change.add(collection, textField(record, "id"));
+            });
+    };
+    unlink("documents", Collection::Documents);
+    unlink("timeline", Collection::Timeline);
 }
 
 // Links in `relationships` stay: views skip links whose other end no longer exists.
@@ -168,8 +199,7 @@ void Store::removePeople(const std::vector<std::string>& ids) {
     StoreChange change;
     std::vector<std::string> removed;
     std::unordered_set<std::string> seen;
-    auto& people = collection("people").get_ref<Json::array_t&>();
-    std::erase_if(people, [&](const Json& person) {
+    eraseWhere("people", [&](const Json& person) {
         if (!person.is_object() || wanted.count(textField(person, "id")) == 0)
             return false;
         if (seen.insert(textField(person, "id")).second)
@@ -190,8 +220,7 @@ void Store::removePeople(const std::vector<std::string>& ids) {
 void Store::removeRelationships(const std::vector<std::string>& ids) {
     const std::unordered_set<std::string_view> wanted(ids.begin(), ids.end());
     StoreChange change;
-    auto& links = collection("relationships").get_ref<Json::array_t&>();
-    std::erase_if(links, [&](const Json& link) {
+    eraseWhere("relationships", [&](const Json& link) {
         if (!link.is_object() || wanted.count(textField(link, "id")) == 0)
             return false;
         change.add(Collection::Relationships, textField(link, "id"));
@@ -252,6 +281,7 @@ Json Store::addInformation(const Json& item) {
     Json saved = stampedItem(item, stamps_);
     Json& list = collection("information");
     list.push_back(saved);
+    noteInsert("information", list.size() - 1);
     addActivity("Added " + typeWords(saved) + ": " + titleOrUntitled(saved));
     changed({Collection::Information, Collection::Activity}, textField(saved, "id"));
     return saved;
@@ -263,36 +293,48 @@ Json Store::saveInformation(const Json& item) {
     Json& list = collection("information");
     Json* existing = findById(list, id);
     const bool existed = existing != nullptr;
-    if (existed)
+    if (existed) {
+        noteReplace("information",
+                    static_cast<std::size_t>(existing - list.get_ref<Json::array_t&>().data()));
         *existing = saved;
-    else
+    } else {
         list.push_back(saved);
+        noteInsert("information", list.size() - 1);
+    }
 
     // Related items stay two-way; the other items' own timestamps do not move.
-    const Json* related = fieldOf(saved, "relatedInfoIds");
-    for (auto& other : list) {
-        if (!other.is_object())
-            continue;
-        const std::string& otherId = textField(other, "id");
-        if (otherId == id)
-            continue;
-        if (containsText(related ? *related : Json(), otherId)) {
+    const Json* relatedList = fieldOf(saved, "relatedInfoIds");
+    const Json related = relatedList ? *relatedList : Json();
+    const auto isOther = [&](const Json& other) {
+        return other.is_object() && textField(other, "id") != id;
+    };
+    editWhere(
+        "information",
+        [&](const Json& other) {
+            if (!isOther(other))
+                return false;
+            const bool backLinked = listHas(other, "relatedInfoIds", id);
+            return containsText(related, textField(other, "id")) ? !backLinked : backLinked;
+        },
+        [&](Json& other) {
+            if (!containsText(related, textField(other, "id"))) {
+                removeText(other, "relatedInfoIds", id);
+                return;
+            }
             Json& back = other["relatedInfoIds"];
             if (!back.is_array())
                 back = Json::array();
-            if (!containsText(back, id))
-                back.push_back(id);
-        } else {
-            removeText(other, "relatedInfoIds", id);
-        }
-    }
+            back.push_back(id);
+        });
     addActivity((existed ? "Updated " : "Added ") + typeWords(saved) + ": " + titleOrUntitled(saved));
     changed({Collection::Information, Collection::Activity}, textField(saved, "id"));
     return saved;
 }
 
 void Store::updateInformation(const std::string& id, const Json& patch) {
-    if (Json* item = findById(collection("information"), id)) {
+    Json& list = collection("information");
+    if (Json* item = findById(list, id)) {
+        noteReplace("information", static_cast<std::size_t>(item - list.get_ref<Json::array_t&>().data()));
         assignKeys(*item, patch);
         (*item)["updatedAt"] = stamps_.timestamp();
         changed({Collection::Information}, id);
@@ -301,10 +343,13 @@ void Store::updateInformation(const std::string& id, const Json& patch) {
 
 void Store::removeInformation(const std::string& recordId) {
     const std::string id = recordId; // the caller's text may live in the record removed below
-    if (eraseById(collection("information"), id) == 0)
+    if (eraseWhere("information",
+                   [&](const Json& item) { return item.is_object() && textField(item, "id") == id; }) == 0)
         return;
-    for (auto& other : collection("information"))
-        removeText(other, "relatedInfoIds", id);
+    editWhere(
+        "information",
+        [&](const Json& other) { return other.is_object() && listHas(other, "relatedInfoIds", id); },
+        [&](Json& other) { removeText(other, "relatedInfoIds", id); });
     addActivity("Removed an information item");
     changed({Collection::Information, Collection::Activity}, id);
 }
@@ -313,6 +358,9 @@ void Store::removeInformation(const std::string& recordId) {
 
 Json Store::addDocument(const Json& fields) {
     Json document = appendRecord("documents", "doc_", fields, false);
+    // Undoing the add of a copied file moves the copy to the Recycle Bin.
+    if (textField(document, "storageMode") == "copy" && !textField(document, "path").empty())
+        noteFile(textField(document, "path"), false);
     addActivity("Added document: " + textField(document, "title"));
     changed({Collection::Documents, Collection::Activity}, textField(document, "id"));
     return document;
@@ -327,10 +375,10 @@ void Store::removeDocument(const std::string& recordId) {
     const Json* document = findById(collection("documents"), id);
     if (!document)
         return;
-    if (textField(*document, "storageMode") == "copy")
-        commands_.call("recycle_file", Json{{"path", textField(*document, "path")}},
-                       {}); // a failure is ignored
-    eraseById(collection("documents"), id);
+    if (textField(*document, "storageMode") == "copy" && !textField(*document, "path").empty())
+        noteFile(textField(*document, "path"), true); // to the bin now; a failure is ignored
+    eraseWhere("documents",
+               [&](const Json& record) { return record.is_object() && textField(record, "id") == id; });
     addActivity("Removed a document record");
     changed({Collection::Documents, Collection::Activity}, id);
 }
@@ -341,6 +389,7 @@ Json Store::addAlbum(const std::string& name) {
                {"description", ""},
                {"createdAt", stamps_.timestamp()}};
     collection("albums").push_back(album);
+    noteInsert("albums", collection("albums").size() - 1);
     addActivity("Created album: " + textField(album, "name"));
     changed({Collection::Albums, Collection::Activity}, textField(album, "id"));
     return album;
@@ -352,10 +401,13 @@ void Store::updateAlbum(const std::string& id, const Json& patch) {
 
 void Store::removeAlbum(const std::string& recordId) {
     const std::string id = recordId; // the caller's text may live in the record removed below
-    if (eraseById(collection("albums"), id) == 0)
+    if (eraseWhere("albums",
+                   [&](const Json& album) { return album.is_object() && textField(album, "id") == id; }) == 0)
         return;
-    for (auto& document : collection("documents"))
-        removeText(document, "albumIds", id);
+    editWhere(
+        "documents",
+        [&](const Json& document) { return document.is_object() && listHas(document, "albumIds", id); },
+        [&](Json& document) { removeText(document, "albumIds", id); });
     addActivity("Removed an album");
     changed({Collection::Albums, Collection::Documents, Collection::Activity}, id);
 }
@@ -365,6 +417,7 @@ Json Store::addDocFolder(const std::string& name) {
                 {"name", trimmedOr(name, "Untitled folder")},
                 {"createdAt", stamps_.timestamp()}};
     collection("docFolders").push_back(folder);
+    noteInsert("docFolders", collection("docFolders").size() - 1);
     addActivity("Created folder: " + textField(folder, "name"));
     changed({Collection::DocFolders, Collection::Activity}, textField(folder, "id"));
     return folder;
@@ -372,11 +425,14 @@ Json Store::addDocFolder(const std::string& name) {
 
 void Store::removeDocFolder(const std::string& recordId) {
     const std::string id = recordId; // the caller's text may live in the record removed below
-    if (eraseById(collection("docFolders"), id) == 0)
+    if (eraseWhere("docFolders", [&](const Json& folder) {
+            return folder.is_object() && textField(folder, "id") == id;
+        }) == 0)
         return;
-    for (auto& document : collection("documents"))
-        if (document.is_object() && textField(document, "folderId") == id)
-            document.erase("folderId");
+    editWhere(
+        "documents",
+        [&](const Json& document) { return document.is_object() && textField(document, "folderId") == id; },
+        [](Json& document) { document.erase("folderId"); });
     addActivity("Removed a folder");
     changed({Collection::DocFolders, Collection::Documents, Collection::Activity}, id);
 }
@@ -392,6 +448,7 @@ void Store::addResearchFolder(const std::string& name) {
         if (equalsIgnoringCase(textOf(folder), clean))
             return;
     folders.push_back(clean);
+    noteInsert("researchFolders", folders.size() - 1);
     addActivity("Created research folder: " + clean);
     changed({Collection::ResearchFolders, Collection::Activity});
 }
@@ -400,27 +457,26 @@ void Store::renameResearchFolder(const std::string& oldName, const std::string& 
     const std::string clean = trimmed(newName);
     if (clean.empty() || clean == oldName)
         return;
-    for (auto& folder : collection("researchFolders"))
-        if (folder.is_string() && textOf(folder) == oldName)
-            folder = clean;
-    for (auto& item : collection("information"))
-        if (item.is_object() && textField(item, "folder") == oldName)
-            item["folder"] = clean;
+    actionLabel_ = "Rename a research folder";
+    editWhere(
+        "researchFolders",
+        [&](const Json& folder) { return folder.is_string() && textOf(folder) == oldName; },
+        [&](Json& folder) { folder = clean; });
+    editWhere(
+        "information",
+        [&](const Json& item) { return item.is_object() && textField(item, "folder") == oldName; },
+        [&](Json& item) { item["folder"] = clean; });
     changed({Collection::ResearchFolders, Collection::Information});
 }
 
 void Store::removeResearchFolder(const std::string& name) {
-    auto& folders = collection("researchFolders").get_ref<Json::array_t&>();
-    const auto before = folders.size();
-    folders.erase(
-        std::remove_if(folders.begin(), folders.end(),
-                       [&](const Json& folder) { return folder.is_string() && textOf(folder) == name; }),
-        folders.end());
-    if (folders.size() == before)
+    if (eraseWhere("researchFolders",
+                   [&](const Json& folder) { return folder.is_string() && textOf(folder) == name; }) == 0)
         return;
-    for (auto& item : collection("information"))
-        if (item.is_object() && textField(item, "folder") == name)
-            item["folder"] = "";
+    editWhere(
+        "information",
+        [&](const Json& item) { return item.is_object() && textField(item, "folder") == name; },
+        [](Json& item) { item["folder"] = ""; });
     addActivity("Removed a research folder");
     changed({Collection::ResearchFolders, Collection::Information, Collection::Activity});
 }
@@ -471,12 +527,16 @@ Json Store::addNote(const std::optional<std::string>& folderId) {
               {"updatedAt", now}};
     auto& notes = collection("notes").get_ref<Json::array_t&>();
     notes.insert(notes.begin(), note);
+    noteInsert("notes", 0);
     changed({Collection::Notes}, textField(note, "id"));
     return note;
 }
 
 void Store::updateNote(const std::string& id, const Json& patch) {
-    if (Json* note = findById(collection("notes"), id)) {
+    Json& list = collection("notes");
+    if (Json* note = findById(list, id)) {
+        noteReplace("notes", static_cast<std::size_t>(note - list.get_ref<Json::array_t&>().data()));
+        open_.typing = true;
         assignKeys(*note, patch);
         (*note)["updatedAt"] = stamps_.timestamp();
         changed({Collection::Notes}, id);
@@ -492,26 +552,32 @@ Json Store::addNoteFolder(const std::string& name) {
                 {"name", trimmedOr(name, "New folder")},
                 {"createdAt", stamps_.timestamp()}};
     collection("noteFolders").push_back(folder);
+    noteInsert("noteFolders", collection("noteFolders").size() - 1);
     changed({Collection::NoteFolders}, textField(folder, "id"));
     return folder;
 }
 
 void Store::renameNoteFolder(const std::string& id, const std::string& name) {
     const std::string clean = trimmed(name);
-    Json* folder = findById(collection("noteFolders"), id);
+    Json& list = collection("noteFolders");
+    Json* folder = findById(list, id);
     if (!folder || clean.empty())
         return;
+    actionLabel_ = "Rename a note folder";
+    noteReplace("noteFolders", static_cast<std::size_t>(folder - list.get_ref<Json::array_t&>().data()));
     (*folder)["name"] = clean;
     changed({Collection::NoteFolders}, id);
 }
 
 void Store::removeNoteFolder(const std::string& recordId) {
     const std::string id = recordId; // the caller's text may live in the record removed below
-    if (eraseById(collection("noteFolders"), id) == 0)
+    if (eraseWhere("noteFolders", [&](const Json& folder) {
+            return folder.is_object() && textField(folder, "id") == id;
+        }) == 0)
         return;
-    for (auto& note : collection("notes"))
-        if (note.is_object() && textField(note, "folderId") == id)
-            note["folderId"] = nullptr;
+    editWhere(
+        "notes", [&](const Json& note) { return note.is_object() && textField(note, "folderId") == id; },
+        [](Json& note) { note["folderId"] = nullptr; });
     changed({Collection::NoteFolders, Collection::Notes}, id);
 }
 

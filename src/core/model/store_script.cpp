@@ -105,6 +105,19 @@ const std::map<std::string, Action, std::less<>>& actions() {
         {"addNoteFolder", makeByName(&Store::addNoteFolder)},
         {"renameNoteFolder", twoTexts(&Store::renameNoteFolder)},
         {"removeNoteFolder", byText(&Store::removeNoteFolder)},
+        // Each answers the name of the step it applied, null when there was none.
+        {"undo",
+         {{},
+          [](Store& s, const Json&) {
+              const auto label = s.undo();
+              return label ? Json(*label) : Json();
+          }}},
+        {"redo",
+         {{},
+          [](Store& s, const Json&) {
+              const auto label = s.redo();
+              return label ? Json(*label) : Json();
+          }}},
     };
     return all;
 }
@@ -175,7 +188,9 @@ Status checkScript(const Json& steps) {
 Json runStep(Store& store, const Json& step) {
     const auto& action = actions().at(textField(step, "action"));
     const Json* args = fieldOf(step, "args");
-    return action.run(store, args && args->is_array() ? *args : Json::array());
+    Json answer = action.run(store, args && args->is_array() ? *args : Json::array());
+    store.endTyping(); // each step of a script is one undo step
+    return answer;
 }
 
 } // namespace kh::model

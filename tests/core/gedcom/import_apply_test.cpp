@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace kh::gedcom;
 
 namespace {
@@ -132,9 +134,15 @@ TEST(GedcomApply, ImportAndUndoAreOneChangeEachAndOneSave) {
 
     undoImport(lib.store, *out.undo);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].idsOf(Collection::People), out.undo->personIds);
-    EXPECT_EQ(seen[1].idsOf(Collection::Relationships), out.undo->linkIds);
+    const auto sorted = [](std::vector<std::string> ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(sorted(seen[1].idsOf(Collection::People)), sorted(out.undo->personIds));
+    EXPECT_EQ(sorted(seen[1].idsOf(Collection::Relationships)), sorted(out.undo->linkIds));
     EXPECT_TRUE(lib.store.data()["people"].empty());
     EXPECT_TRUE(lib.store.data()["relationships"].empty());
-    EXPECT_EQ(lib.store.data()["activity"][0]["message"], "Removed a person from the family tree");
+    // The import was one undo step: the profile it filled in goes back too.
+    EXPECT_EQ(lib.store.data()["profile"]["displayName"], "");
+    EXPECT_EQ(lib.store.data()["activity"][0]["message"], "Undid: Import 3 people from GEDCOM");
 }

@@ -113,8 +113,8 @@ TEST(CommandTable, NamesEveryCommandOnce) {
     std::set<std::string> names;
     for (const auto& spec : commandSpecs())
         names.insert(spec.name);
-    EXPECT_EQ(commandSpecs().size(), 29u);
-    EXPECT_EQ(names.size(), 29u);
+    EXPECT_EQ(commandSpecs().size(), 30u);
+    EXPECT_EQ(names.size(), 30u);
     for (const char* name : {"load_data", "save_data", "zip_files", "purge_recycle_bin", "import_library",
                              "os_authenticate", "paths_exist", "write_binary", "create_library"})
         EXPECT_TRUE(names.count(name)) << name;
@@ -177,7 +177,7 @@ TEST(CommandTable, OptionalTextTreatsNullAndAbsenceAlike) {
 
 TEST(CommandTable, IgnoresKeysItDoesNotName) {
     auto table = echoTable();
-    auto answer = table->call("recycle_file", Json{{"path", "/a"}, {"force", true}, {"extra", {1, 2}}});
+    auto answer = table->call("read_file_base64", Json{{"path", "/a"}, {"force", true}, {"extra", {1, 2}}});
     ASSERT_TRUE(answer.ok());
     EXPECT_EQ(*answer, (Json{{"path", "/a"}}));
     // Commands without arguments accept a missing object too.

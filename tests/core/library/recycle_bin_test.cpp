@@ -220,3 +220,46 @@ TEST_F(RecycleBin, ABinThatIsNotAFolderFailsWithTheSystemsText) {
 }
 
 } // namespace
+
+// Undo asks where a file went and brings it back; only a file in the bin moves, only to a free
+// place inside the library.
+TEST_F(RecycleBin, RecycledFilesCanBeBroughtBackOnlyIntoTheLibrary) {
+    const TempDir outside;
+    writeFile(outside / "other.pdf", "x");
+    writeFile(library / "Documents" / "a.pdf", "a");
+    const Json binPath = value(
+        "recycle_file", {{"path", (library / "Documents" / "a.pdf").string()}, {"answerBinPath", true}});
+    ASSERT_TRUE(binPath.is_string());
+    EXPECT_EQ(readFile(binPath.get<std::string>()), "a");
+    // Nothing moved: nothing to answer.
+    EXPECT_TRUE(
+        value("recycle_file", {{"path", (library / "Documents" / "a.pdf").string()}, {"answerBinPath", true}})
+            .is_null());
+
+    const std::string taken = (library / "Documents" / "b.pdf").string();
+    writeFile(taken, "b");
+    struct Case {
+        std::string binPath, path;
+        const char* error;
+    };
+    const std::vector<Case> refused = {
+        {(outside / "other.pdf").string(), (library / "Documents" / "o.pdf").string(),
+         "no longer in the Recycle Bin"},
+        {(bin / "missing.pdf").string(), (library / "Documents" / "m.pdf").string(),
+         "no longer in the Recycle Bin"},
+        {binPath.get<std::string>(), (outside / "a.pdf").string(), "outside the library"},
+        {binPath.get<std::string>(), (bin / "again.pdf").string(), "outside the library"},
+        {binPath.get<std::string>(), taken, "Another file is already at"},
+    };
+    for (const auto& c : refused)
+        EXPECT_NE(error("restore_recycled_file", {{"binPath", c.binPath}, {"path", c.path}}).find(c.error),
+                  std::string::npos)
+            << c.binPath << " -> " << c.path;
+    EXPECT_EQ(readFile(outside / "other.pdf"), "x");
+    EXPECT_EQ(readFile(taken), "b");
+
+    const fs::path back = library / "Documents" / "new folder" / "a.pdf";
+    EXPECT_TRUE(value("restore_recycled_file", {{"binPath", binPath}, {"path", back.string()}}).is_null());
+    EXPECT_EQ(readFile(back), "a");
+    EXPECT_FALSE(fs::exists(binPath.get<std::string>()));
+}
