@@ -25,7 +25,9 @@ void CommandClient::call(const std::string& name, library::Json args, QObject* r
     // The worker hands results to the application object's thread; the receiver is checked there,
     // where it is safe to ask whether it still exists.
     QPointer<QObject> guard(receiver);
-    const auto deliver = [guard](std::function<void()> fn) { deliverToGui(guard, std::move(fn)); };
+    const auto deliver = [guard](std::function<void()> fn) {
+        deliverToGui(guard, std::move(fn));
+    };
     library::ProgressSink sink;
     if (onProgress) {
         sink = [deliver, onProgress](std::uint64_t done, std::uint64_t total) {
