@@ -16,6 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // both rules agree.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         return 0;
+    // A NUL byte is never valid JSON, but the reference stops reading at one (it takes "0\0x" for 0).
+    if (text.find('\0') != std::string_view::npos) {
+        if (ours) {
+            std::fprintf(stderr, "reader accepts a text with a NUL byte\n");
+            std::abort();
+        }
+        return 0;
+    }
     const kh::model::Json reference = kh::model::Json::parse(text.begin(), text.end(), nullptr, false);
     if (ours.has_value() != !reference.is_discarded()) {
         std::fprintf(stderr, "reader %s what the reference %s\n", ours ? "accepts" : "refuses",

@@ -5,6 +5,17 @@
 
 namespace kh::app {
 
+void deliverToGui(const QPointer<QObject>& guard, std::function<void()> fn) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [guard, fn = std::move(fn)] {
+                if (guard)
+                    fn();
+            },
+            Qt::QueuedConnection);
+}
+
 CommandClient::CommandClient(std::shared_ptr<library::CommandBus> bus, QObject* parent)
     : QObject(parent)
     , bus_(std::move(bus)) {}
@@ -15,14 +26,7 @@ void CommandClient::call(const std::string& name, library::Json args, QObject* r
     // where it is safe to ask whether it still exists.
     QPointer<QObject> guard(receiver);
     const auto deliver = [guard](std::function<void()> fn) {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [guard, fn = std::move(fn)] {
-                    if (guard)
-                        fn();
-                },
-                Qt::QueuedConnection);
+        deliverToGui(guard, std::move(fn));
     };
     library::ProgressSink sink;
     if (onProgress) {

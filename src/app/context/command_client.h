@@ -12,6 +12,9 @@
 
 namespace kh::app {
 
+// Runs `fn` on the application object's thread, unless `guard`'s object is gone by then.
+void deliverToGui(const QPointer<QObject>& guard, std::function<void()> fn);
+
 class CommandClient : public QObject {
     Q_OBJECT
 public:

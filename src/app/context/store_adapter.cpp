@@ -35,6 +35,39 @@ void QtScheduler::cancel(TimerId id) {
     }
 }
 
+BusCaller::BusCaller(CommandClient& client, QObject* receiver)
+    : client_(client)
+    , receiver_(receiver) {
+    aside_.setMaxThreadCount(1);
+}
+
+BusCaller::~BusCaller() {
+    aside_.waitForDone();
+}
+
+void BusCaller::callPrepared(const std::string& name, library::Json args, Prepare prepare, Finished done) {
+    // The answer is read on the bus's worker; only the outcome crosses to the GUI thread.
+    client_.bus().post(name, std::move(args),
+                       [guard = QPointer<QObject>(receiver_), prepare = std::move(prepare),
+                        done = std::move(done)](const library::Answer& answer) {
+                           if (prepare)
+                               prepare(answer);
+                           Status status = answer ? okStatus() : Status(answer.failure());
+                           deliverToGui(guard, [done, status] {
+                               if (done)
+                                   done(status);
+                           });
+                       });
+}
+
+void BusCaller::runAside(std::function<void()> work, std::function<void()> done) {
+    aside_.start([guard = QPointer<QObject>(receiver_), work = std::move(work), done = std::move(done)] {
+        work();
+        if (done)
+            deliverToGui(guard, done);
+    });
+}
+
 void BusCaller::call(const std::string& name, library::Json args, Done done) {
     client_.call(name, std::move(args), receiver_, [done = std::move(done)](const library::Answer& answer) {
         if (done)

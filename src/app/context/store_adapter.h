@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -37,14 +38,16 @@ private:
 // Commands through the bus; answers arrive on the GUI thread, in call order.
 class BusCaller final : public model::CommandCaller {
 public:
-    BusCaller(CommandClient& client, QObject* receiver)
-        : client_(client)
-        , receiver_(receiver) {}
+    BusCaller(CommandClient& client, QObject* receiver);
+    ~BusCaller() override;
     void call(const std::string& name, library::Json args, Done done) override;
+    void callPrepared(const std::string& name, library::Json args, Prepare prepare, Finished done) override;
+    void runAside(std::function<void()> work, std::function<void()> done) override;
 
 private:
     CommandClient& client_;
     QObject* receiver_;
+    QThreadPool aside_; // one thread: work runs in call order
 };
 
 class StoreAdapter final : public QObject {

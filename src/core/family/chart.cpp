@@ -88,13 +88,17 @@ Chart buildChart(const ChartInput& input) {
     const auto units = familyUnits(members, graph, couples);
     ChartLines lines = edgesAndJunctions(members, graph, units, layout, links);
 
-    bool needKinship = false;
-    for (const auto& m : members)
-        needKinship =
-            needKinship || (!m.isSelf && isPlaceholderLabel(text(*m.person, "displayRelationship")));
+    // Kinship labels only for the cards that show one (a placeholder relation label).
+    std::vector<char> placeholder(members.size(), 0);
+    std::vector<std::string_view> needKinship;
+    for (size_t m = 0; m < members.size(); ++m)
+        if (!members[m].isSelf && isPlaceholderLabel(text(*members[m].person, "displayRelationship"))) {
+            placeholder[m] = 1;
+            needKinship.push_back(members[m].id);
+        }
     std::unordered_map<std::string, std::string> kinship;
-    if (needKinship && input.withKinship)
-        kinship = kinshipLabelsForSelf(*chart.self, input.people, input.links);
+    if (!needKinship.empty() && input.withKinship)
+        kinship = kinshipLabelsForSelf(*chart.self, input.people, input.links, &needKinship);
 
     chart.nodes.reserve(members.size() + lines.junctions.size());
     for (size_t m = 0; m < members.size(); ++m) {
@@ -109,7 +113,7 @@ Chart buildChart(const ChartInput& input) {
         node.isSelf = t.isSelf;
         node.canCollapse = collapsible.count(t.id) > 0;
         node.collapsedBranch = node.canCollapse && input.collapsed.count(t.id) > 0;
-        if (!t.isSelf && isPlaceholderLabel(text(*t.person, "displayRelationship"))) {
+        if (placeholder[m]) {
             auto it = kinship.find(t.id);
             if (it != kinship.end())
                 node.kinship = it->second;

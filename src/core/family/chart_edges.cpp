@@ -77,18 +77,18 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
     for (auto& [g, list] : rowCentres)
         std::sort(list.begin(), list.end());
 
-    std::unordered_set<std::string> done;
+    std::unordered_set<std::uint64_t> done; // member pairs already joined
     for (const LinkEntry& link : links) {
         if (link.kind != LinkKind::Partner)
             continue;
         int a = graph.find(link.from), b = graph.find(link.to);
         if (a < 0 || b < 0 || a == b)
             continue;
+        if (!done.insert(std::uint64_t(std::min(a, b)) << 32 | std::uint64_t(std::max(a, b))).second)
+            continue;
         const std::string& ia = members[a].id;
         const std::string& ib = members[b].id;
         std::string id = "marriage-" + (ia < ib ? joined(ia, '|', ib) : joined(ib, '|', ia));
-        if (!done.insert(id).second)
-            continue;
         if (cx[b] < cx[a])
             std::swap(a, b);
         const auto& row = rowCentres[members[a].generation];

@@ -1,11 +1,30 @@
 // An open-addressing map from id text to a position, over views kept alive by the caller.
 #pragma once
 
-#include <functional>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace kh::family {
+
+// A quick hash for record ids (short ASCII texts that differ mostly in their last characters):
+// eight bytes at a time, mixed so that the low bits used by the table depend on every byte.
+inline std::size_t idHash(std::string_view id) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ id.size();
+    const char* p = id.data();
+    std::size_t n = id.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * 0x94D049BB133111EBull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
 
 class IdIndex {
 public:
@@ -17,7 +36,7 @@ public:
         if (slots_.empty())
             return -1;
         const size_t mask = slots_.size() - 1;
-        for (size_t at = std::hash<std::string_view>{}(id)&mask;; at = (at + 1) & mask) {
+        for (size_t at = idHash(id) & mask;; at = (at + 1) & mask) {
             int s = slots_[at];
             if (s < 0 || keys_[size_t(s)] == id)
                 return s;
@@ -28,7 +47,7 @@ public:
         if ((keys_.size() + 1) * 2 > slots_.size())
             rebuild(keys_.size() * 2 + 16, keys_);
         const size_t mask = slots_.size() - 1;
-        for (size_t at = std::hash<std::string_view>{}(id)&mask;; at = (at + 1) & mask) {
+        for (size_t at = idHash(id) & mask;; at = (at + 1) & mask) {
             int& s = slots_[at];
             if (s >= 0 && keys_[size_t(s)] != id)
                 continue;

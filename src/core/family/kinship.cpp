@@ -378,8 +378,10 @@ std::vector<int> anchorsFor(const Graph& g, int user) {
 
 namespace {
 
-std::unordered_map<std::string, std::string>
-labelsFor(std::string_view userId, const std::vector<const Json*>& people, const Json& links) {
+std::unordered_map<std::string, std::string> labelsFor(std::string_view userId,
+                                                       const std::vector<const Json*>& people,
+                                                       const Json& links,
+                                                       const std::vector<std::string_view>* only = nullptr) {
     Graph g;
     g.reserve(people.size() + 16);
     g.parentPairs.reserve(links.is_array() ? links.size() : 0);
@@ -435,6 +437,14 @@ labelsFor(std::string_view userId, const std::vector<const Json*>& people, const
     NcaTable table(parents, anchorsFor(g, user));
     Labeller labeller{g, table, user, false, {}};
     std::unordered_map<std::string, std::string> out;
+    if (only) {
+        // Only people with a record are labelled, as below.
+        out.reserve(only->size());
+        for (std::string_view id : *only)
+            if (const int k = g.find(id); k >= 0 && k != user && k < int(seen.size()) && seen[k])
+                out.emplace(g.ids[k], labeller.label(k).label);
+        return out;
+    }
     out.reserve(order.size());
     for (int k : order)
         if (k != user)
@@ -460,10 +470,11 @@ std::unordered_map<std::string, std::string> kinshipLabels(std::string_view user
 }
 
 std::unordered_map<std::string, std::string> kinshipLabelsForSelf(const Json& selfPerson, const Json& people,
-                                                                  const Json& links) {
+                                                                  const Json& links,
+                                                                  const std::vector<std::string_view>* only) {
     auto records = recordsOf(people);
     records.insert(records.begin(), &selfPerson);
-    return labelsFor(text(selfPerson, "id"), records, links);
+    return labelsFor(text(selfPerson, "id"), records, links, only);
 }
 
 std::unordered_map<std::string, KinshipLabel>

@@ -30,8 +30,10 @@ std::unordered_map<std::string, std::string> kinshipLabels(std::string_view user
                                                            const Json& links);
 // The same with the self person given apart from the stored people (a stored record with the
 // self person's id is ignored).
-std::unordered_map<std::string, std::string> kinshipLabelsForSelf(const Json& selfPerson, const Json& people,
-                                                                  const Json& links);
+// With `only`, just the people named there are labelled (the graph is still the whole tree).
+std::unordered_map<std::string, std::string>
+kinshipLabelsForSelf(const Json& selfPerson, const Json& people, const Json& links,
+                     const std::vector<std::string_view>* only = nullptr);
 
 // The same naming over the individuals and families of a GEDCOM file.
 struct GedcomIndividual {

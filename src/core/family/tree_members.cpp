@@ -19,13 +19,34 @@ std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people) 
         return out;
     out.reserve(people.size() + 1);
     std::unordered_set<std::string_view> seen{kProfileId};
+    seen.reserve(people.size() + 1);
+    // A big tree has a few hundred different labels: each is read once.
+    std::unordered_map<std::string_view, LabelReading> readings;
+    static const std::string none;
     for (const auto& p : people) {
-        const std::string& id = text(p, "id");
-        if (!p.is_object() || !seen.insert(id).second)
+        if (!p.is_object())
+            continue;
+        const std::string* id = &none;
+        const std::string* label = &none;
+        const std::string* group = &none;
+        for (auto it = p.begin(); it != p.end(); ++it) {
+            if (!it->is_string())
+                continue;
+            const std::string& key = it.key();
+            if (key == "id")
+                id = &it->get_ref<const std::string&>();
+            else if (key == "displayRelationship")
+                label = &it->get_ref<const std::string&>();
+            else if (key == "group")
+                group = &it->get_ref<const std::string&>();
+        }
+        if (!seen.insert(*id).second)
             continue; // the user's own id, or an id already taken by an earlier record
-        LabelReading reading = readRelationLabel(text(p, "displayRelationship"));
+        auto reading = readings.find(*label);
+        if (reading == readings.end())
+            reading = readings.emplace(*label, readRelationLabel(*label)).first;
         out.push_back(
-            {id, &p, sideOfGroup(text(p, "group")), reading.generation, std::move(reading.role), false});
+            {*id, &p, sideOfGroup(*group), reading->second.generation, reading->second.role, false});
     }
     return out;
 }

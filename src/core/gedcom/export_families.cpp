@@ -21,10 +21,11 @@ using family::text;
 
 // Husband: the first male; wife: the first female; the rest fill the husband's place, then the
 // wife's.
-void placeSpouses(const std::vector<int>& members, const std::vector<Json>& people, ExportFamily& fam) {
+void placeSpouses(const std::vector<int>& members, const std::vector<const Json*>& people,
+                  ExportFamily& fam) {
     std::vector<int> rest;
     for (int m : members) {
-        const std::string& sex = text(people[m], "sex");
+        const std::string& sex = text(*people[m], "sex");
         if (sex == "male" && fam.husband < 0)
             fam.husband = m;
         else if (sex == "female" && fam.wife < 0)
@@ -133,8 +134,8 @@ void addUnwrittenParentLinks(ExportTree& tree, const family::MemberGraph& graph,
                     continue;
                 }
                 const Json* link = pair.size() == 2
-                                       ? partnerLinks.between(text(tree.people[fam.husband], "id"),
-                                                              text(tree.people[fam.wife], "id"))
+                                       ? partnerLinks.between(text(*tree.people[fam.husband], "id"),
+                                                              text(*tree.people[fam.wife], "id"))
                                        : nullptr;
                 takePartnerDetails(link, pair.size() == 2, fam);
                 fam.children = {child};
@@ -150,13 +151,13 @@ void addUnwrittenParentLinks(ExportTree& tree, const family::MemberGraph& graph,
 
 ExportTree buildExportTree(const Json& profile, const Json& people, const Json& links,
                            const ExportOptions& options) {
-    const Json self = family::selfPerson(profile);
-    std::vector<family::TreeMember> members =
-        family::filterSide(family::treeMembers(self, people), options.side);
     ExportTree tree;
+    tree.self = std::make_unique<Json>(family::selfPerson(profile));
+    std::vector<family::TreeMember> members =
+        family::filterSide(family::treeMembers(*tree.self, people), options.side);
     tree.people.reserve(members.size());
     for (const auto& m : members)
-        tree.people.push_back(*m.person);
+        tree.people.push_back(m.person);
 
     const std::vector<family::LinkEntry> entries = family::readLinks(links);
     const family::MemberGraph graph = family::MemberGraph::build(members, entries);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,8 @@ struct ExportFamily {
 };
 
 struct ExportTree {
-    std::vector<Json> people; // the self person first, then the selected people
+    std::unique_ptr<Json> self;      // the self person made from the profile
+    std::vector<const Json*> people; // the self person first, then the selected people (stored records)
     std::vector<ExportFamily> families;
 };
 

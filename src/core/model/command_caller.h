@@ -18,6 +18,29 @@ public:
     // Runs the command; `done` is called once with its answer, on the caller's thread, either
     // before call() returns or later. Calls are run in the order they are made.
     virtual void call(const std::string& name, library::Json args, Done done) = 0;
+
+    // Runs the command and then `prepare` with its answer where the command ran (the window's
+    // worker thread), so that big answers are read there; `done` then hears on the caller's thread
+    // whether the command succeeded. By default both run through call().
+    using Prepare = std::function<void(const library::Answer&)>;
+    using Finished = std::function<void(const Status&)>;
+    virtual void callPrepared(const std::string& name, library::Json args, Prepare prepare, Finished done) {
+        call(name, std::move(args),
+             [prepare = std::move(prepare), done = std::move(done)](const library::Answer& a) {
+                 if (prepare)
+                     prepare(a);
+                 if (done)
+                     done(a ? okStatus() : Status(a.failure()));
+             });
+    }
+
+    // Runs `work` away from the caller's thread and apart from the commands (one piece of work at
+    // a time, in call order), then `done` on the caller's thread. By default both at once.
+    virtual void runAside(std::function<void()> work, std::function<void()> done) {
+        work();
+        if (done)
+            done();
+    }
 };
 
 // Runs every command at once on a command table, answering before call() returns.

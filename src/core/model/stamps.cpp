@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <random>
 
 namespace kh::model {
@@ -36,9 +37,16 @@ Clock systemClock() {
 }
 
 RandomSource systemRandom() {
-    auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());
+    // Shared by copies of the source; a document is normalised on a worker while the window can
+    // make ids.
+    struct Engine {
+        std::mutex mutex;
+        std::mt19937_64 engine{std::random_device{}()};
+    };
+    auto engine = std::make_shared<Engine>();
     return [engine] {
-        return (*engine)();
+        std::lock_guard lock(engine->mutex);
+        return engine->engine();
     };
 }
 

@@ -114,29 +114,35 @@ void Store::setStatus(const Json& status) {
 
 void Store::load(std::function<void(const Status&)> done) {
     std::weak_ptr<Store*> weak = self_;
-    commands_.call("load_data", Json::object(), [weak, done](const library::Answer& answer) {
-        auto self = weak.lock();
-        if (!self || !*self)
-            return;
-        Store& store = **self;
-        if (!answer) {
-            if (done)
-                done(answer.failure());
-            return;
-        }
-        const std::string& text = textOf(*answer);
-        Normalized loaded = loadDocumentText(text, store.stamps_);
-        store.keepPrevious_ = loaded.lostData;
-        if (loaded.lostData)
-            store.notice_ = kUnreadableNotice;
-        store.data_ = std::move(loaded.document);
-        store.clearHistory();
-        StoreChange everything;
-        everything.collections = Collections::all();
-        store.changed(std::move(everything));
-        if (done)
-            done(okStatus());
-    });
+    // The text is read and normalised where the command ran (behind the loading screen in the
+    // window); only the finished document comes back.
+    auto loaded = std::make_shared<Normalized>();
+    auto prepare = [loaded, stamps = stamps_](const library::Answer& answer) mutable {
+        if (answer)
+            *loaded = loadDocumentText(textOf(*answer), stamps);
+    };
+    commands_.callPrepared("load_data", Json::object(), std::move(prepare),
+                           [weak, done, loaded](const Status& ok) {
+                               auto self = weak.lock();
+                               if (!self || !*self)
+                                   return;
+                               Store& store = **self;
+                               if (!ok) {
+                                   if (done)
+                                       done(ok);
+                                   return;
+                               }
+                               store.keepPrevious_ = loaded->lostData;
+                               if (loaded->lostData)
+                                   store.notice_ = kUnreadableNotice;
+                               store.data_ = std::move(loaded->document);
+                               store.clearHistory();
+                               StoreChange everything;
+                               everything.collections = Collections::all();
+                               store.changed(std::move(everything));
+                               if (done)
+                                   done(okStatus());
+                           });
 }
 
 void Store::loadWithBaseDir(std::function<void(const Status&)> done) {
@@ -317,8 +323,28 @@ std::optional<std::string> Store::takeNotice() {
 }
 
 void Store::save(std::function<void(bool ok)> done) {
+    // Serialised aside, without a copy: the document counts as read until the text is made, and a
+    // change made meanwhile waits for it (and is saved by the next save). The texts are handed to
+    // the library in the order the saves started.
+    auto text = std::make_shared<std::string>();
+    SharedDocument* document = &data_;
+    document->beginRead();
+    std::weak_ptr<Store*> weak = self_;
+    commands_.runAside(
+        [document, text] {
+            *text = serialize(document->get());
+            document->endRead();
+        },
+        [weak, text, done] {
+            auto self = weak.lock();
+            if (self && *self)
+                (*self)->sendSave(std::move(*text), done);
+        });
+}
+
+void Store::sendSave(std::string text, std::function<void(bool ok)> done) {
     Json args = Json::object();
-    args["json"] = serialize(data_);
+    args["json"] = std::move(text);
     // The library keeps the file it could not read aside before this save replaces it.
     if (keepPrevious_)
         args["keepPrevious"] = true;

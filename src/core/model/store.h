@@ -10,13 +10,66 @@
 #include "core/model/store_change.h"
 #include "core/util/result.h"
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace kh::model {
+
+// The store's document, read freely and changed on the store's own thread. A save serialises it
+// beside that thread without copying it: while the save reads, a change waits for it to finish
+// (no copy of the whole document is made, and a change is never half-saved).
+class SharedDocument {
+public:
+    explicit SharedDocument(Json document)
+        : document_(std::move(document)) {}
+    ~SharedDocument() { waitForReaders(); }
+    SharedDocument(const SharedDocument&) = delete;
+    SharedDocument& operator=(const SharedDocument&) = delete;
+
+    const Json& get() const { return document_; }
+    operator const Json&() const { return document_; }
+
+    // Access for a change: waits while a save reads the document.
+    Json& edit() {
+        waitForReaders();
+        return document_;
+    }
+    Json& operator[](const char* key) { return edit()[key]; }
+    Json& operator[](const std::string& key) { return edit()[key]; }
+    SharedDocument& operator=(Json document) {
+        edit() = std::move(document);
+        return *this;
+    }
+
+    // A save starts reading (on the store's thread, between changes) and stops (on any thread).
+    void beginRead() {
+        std::lock_guard lock(mutex_);
+        ++readers_;
+    }
+    void endRead() {
+        {
+            std::lock_guard lock(mutex_);
+            --readers_;
+        }
+        idle_.notify_all();
+    }
+
+private:
+    void waitForReaders() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return readers_ == 0; });
+    }
+
+    Json document_;
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    int readers_ = 0;
+};
 
 class Store {
 public:
@@ -215,10 +268,11 @@ private:
     void loadWithBaseDir(std::function<void(const Status&)> done);
     void afterStatusCall(const library::Answer& answer, bool loadWhenOk, bool loadAlways, StatusDone done);
     void save(std::function<void(bool ok)> done);
+    void sendSave(std::string text, std::function<void(bool ok)> done);
 
     CommandCaller& commands_;
     Stamps stamps_;
-    Json data_;
+    SharedDocument data_;
     bool ready_ = false;
     std::string baseDir_;
     std::string libraryState_ = "loading";

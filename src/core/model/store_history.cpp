@@ -106,7 +106,8 @@ void Store::noteWhole(const char* key) {
     if (!recording(key))
         return;
     Edit edit{Edit::Kind::SwapWhole, key};
-    if (auto it = data_.find(key); it != data_.end())
+    const Json& doc = data_.get();
+    if (auto it = doc.find(key); it != doc.end())
         edit.value = *it;
     else
         edit.present = false;
@@ -251,7 +252,7 @@ void Store::applyStep(bool forward) {
     Batch batch(*this); // the step, its files' messages and its activity entry: one change
     StoreChange change;
     replaying_ = true;
-    const Step* step = forward ? history_.redo(data_, change) : history_.undo(data_, change);
+    const Step* step = forward ? history_.redo(data_.edit(), change) : history_.undo(data_.edit(), change);
     moveFiles(*step, forward);
     addActivity((forward ? "Redid: " : "Undid: ") + step->label);
     replaying_ = false;

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace kh::model;
 using kh::test::FakeLibrary;
 using kh::test::FakeTime;
@@ -155,6 +160,71 @@ TEST_F(StoreLifecycle, SavesDoNotWaitForTheAnswer) {
     EXPECT_TRUE(s.hasUnsavedChanges()); // "two" is not saved yet
     scheduler.advance(250);
     caller.deliver();
+    EXPECT_FALSE(s.hasUnsavedChanges());
+}
+
+namespace {
+
+// Runs serialising on threads of its own, as the window does, each held until the gate opens;
+// finish() joins them and hands their results back in order, as the window's event loop would.
+class AsideCaller : public RecordingCaller {
+public:
+    using RecordingCaller::RecordingCaller;
+    ~AsideCaller() override { finish(); }
+    void runAside(std::function<void()> work, std::function<void()> done) override {
+        threads_.emplace_back([this, work = std::move(work)] {
+            opened_.wait();
+            work();
+            ++worked;
+        });
+        dones_.push_back(std::move(done));
+    }
+    void open() { gate_.set_value(); }
+    void finish() {
+        for (auto& t : threads_)
+            t.join();
+        threads_.clear();
+        auto dones = std::exchange(dones_, {});
+        for (auto& done : dones)
+            done();
+    }
+    std::atomic<int> worked = 0;
+
+private:
+    std::promise<void> gate_;
+    std::shared_future<void> opened_ = gate_.get_future().share();
+    std::vector<std::thread> threads_;
+    std::vector<std::function<void()>> dones_;
+};
+
+} // namespace
+
+TEST_F(StoreLifecycle, AChangeWhileASaveSerialisesWaitsForItAndIsSavedNext) {
+    FakeLibrary library;
+    library.stored = R"({"profile": {"givenName": "Ann"}})";
+    AsideCaller aside(library.table());
+    Store s(aside, scheduler, time.stamps());
+    s.start();
+    s.updateProfile(Json{{"givenName", "Bea"}});
+    scheduler.advance(250); // the save starts serialising beside the store, held at the gate
+    ASSERT_EQ(aside.worked, 0);
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        aside.open();
+    });
+    s.updateProfile(Json{{"givenName", "Cy"}}); // waits until the text of the save is made
+    EXPECT_EQ(aside.worked, 1);
+    opener.join();
+    aside.finish();
+    ASSERT_EQ(library.saves.size(), 1u);
+    EXPECT_NE(library.saves[0].find("Bea"), std::string::npos);
+    EXPECT_EQ(library.saves[0].find("Cy"), std::string::npos);
+    EXPECT_TRUE(s.hasUnsavedChanges());
+
+    scheduler.advance(250);
+    aside.finish();
+    ASSERT_EQ(library.saves.size(), 2u);
+    EXPECT_EQ(library.saves[1], serialize(s.data()));
     EXPECT_FALSE(s.hasUnsavedChanges());
 }
 
