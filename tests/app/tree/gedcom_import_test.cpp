@@ -149,6 +149,7 @@ TEST_F(ImportFixture, TheChooserRanksByNameAndAdoptionSearchesWithoutLosingTheCh
     GedcomChooser* chooser = waitForChooser();
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->findChild<kh::app::NoticeBar*>(), nullptr) << "no caution box for an empty tree";
+    window->shoot(QStringLiteral("gedcom-chooser-empty-tree"));
 
     CandidateListModel* model = chooser->model();
     EXPECT_EQ(model->rowCount(), CandidateListModel::kMaxListed);
