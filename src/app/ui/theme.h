@@ -40,6 +40,8 @@ struct ThemeTokens {
     QColor accent, accentSoft, accentText, accentHover;
     QColor ok, warn, danger, info;
     QColor backdrop; // dims the window behind a dialog
+    // The chosen row of a pick list: its outline and fill.
+    QColor choiceLine, choiceFill;
     QString sidebar; // CSS gradient or colour text
     QColor sidebarText;
     int radius = 8, radiusSm = 6;
