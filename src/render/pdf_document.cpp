@@ -10,6 +10,9 @@
 #include <QPdfWriter>
 #include <QTextLayout>
 
+#include <map>
+#include <tuple>
+
 namespace kh::render {
 
 namespace {
@@ -100,6 +103,22 @@ struct PdfDocument::Parts {
     QBuffer buffer;
     std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
+    // A document uses a handful of styles; their fonts and metrics are made once.
+    struct Styled {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    std::map<std::tuple<double, bool, Face>, Styled> styles;
+
+    const Styled& styled(const TextStyle& style) {
+        const auto key = std::make_tuple(style.size, style.bold, style.face);
+        auto it = styles.find(key);
+        if (it == styles.end()) {
+            QFont font = fontFor(style);
+            it = styles.emplace(key, Styled{font, QFontMetricsF(font, writer.get())}).first;
+        }
+        return it->second;
+    }
 };
 
 PdfDocument::PdfDocument()
@@ -132,19 +151,19 @@ void PdfDocument::text(double x, double y, const QString& text, const TextStyle&
     if (text.isEmpty())
         return;
     QPainter& painter = parts_->painter;
-    painter.setFont(fontFor(style));
+    painter.setFont(parts_->styled(style).font);
     painter.setPen(style.colour);
     painter.drawText(QPointF(x, y), text);
     placed_.push_back({page_, x, y, text});
 }
 
 double PdfDocument::textWidth(const QString& text, const TextStyle& style) const {
-    return QFontMetricsF(fontFor(style), parts_->writer.get()).horizontalAdvance(text);
+    return parts_->styled(style).metrics.horizontalAdvance(text);
 }
 
 QStringList PdfDocument::wrap(const QString& text, double width, const TextStyle& style) const {
     QStringList lines;
-    const QFont font = fontFor(style);
+    const Parts::Styled& styled = parts_->styled(style);
     QString normalised = text;
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     for (const QString& paragraph : normalised.split(u'\n')) {
@@ -152,7 +171,11 @@ QStringList PdfDocument::wrap(const QString& text, double width, const TextStyle
             lines << QString();
             continue;
         }
-        QTextLayout layout(paragraph, font, parts_->writer.get());
+        if (styled.metrics.horizontalAdvance(paragraph) <= width) { // most lines fit as they are
+            lines << paragraph.trimmed();
+            continue;
+        }
+        QTextLayout layout(paragraph, styled.font, parts_->writer.get());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);

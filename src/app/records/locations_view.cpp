@@ -233,8 +233,8 @@ void LocationsView::arrangeGrid() {
     if (columns == columns_)
         return;
     columns_ = columns;
-    while (gridLayout_->takeAt(0)) {
-    }
+    while (QLayoutItem* item = gridLayout_->takeAt(0))
+        delete item;
     for (int c = 0; c < 3; ++c)
         gridLayout_->setColumnStretch(c, c < columns ? 1 : 0);
     for (std::size_t i = 0; i < placeCards_.size(); ++i)

@@ -1,6 +1,7 @@
 #include "app/records/place_editor.h"
 
 #include "app/context/json_read.h"
+#include "app/records/editor_footer.h"
 #include "app/ui/form_field.h"
 #include "core/records/location_suggestions.h"
 
@@ -37,17 +38,8 @@ PlaceEditor::PlaceEditor(QWidget* host, const Json* place)
                                     tr("Optional \u2014 a town, region or full address.")));
     body()->addWidget(new FormField(tr("Notes"), notes_));
 
-    auto* cancel = new QPushButton(tr("Cancel"));
-    save_ = new QPushButton(tr("Save place"));
-    save_->setObjectName(QStringLiteral("savePlace"));
-    save_->setProperty("variant", "primary");
-    footer()->addWidget(cancel);
-    footer()->addWidget(save_);
-    connect(cancel, &QPushButton::clicked, this, &ModalDialog::dismiss);
-    connect(save_, &QPushButton::clicked, this, [this] {
-        Q_EMIT saveRequested();
-        dismiss();
-    });
+    save_ = addCancelAndSave(*this, tr("Save place"), QStringLiteral("savePlace"),
+                             [this] { Q_EMIT saveRequested(); });
 
     if (place) {
         kind_->setValue(textOf(*place, "kind")); // a kind not offered selects nothing and is kept

@@ -1,6 +1,7 @@
 #include "app/records/timeline_event_editor.h"
 
 #include "app/context/json_read.h"
+#include "app/records/editor_footer.h"
 #include "app/ui/date_picker.h"
 #include "app/ui/form_field.h"
 #include "core/records/timeline_items.h"
@@ -47,17 +48,8 @@ TimelineEventEditor::TimelineEventEditor(QWidget* host, const Json* event)
     grid->setColumnStretch(1, 1);
     body()->addLayout(grid);
 
-    auto* cancel = new QPushButton(tr("Cancel"));
-    save_ = new QPushButton(tr("Save event"));
-    save_->setObjectName(QStringLiteral("saveEvent"));
-    save_->setProperty("variant", "primary");
-    footer()->addWidget(cancel);
-    footer()->addWidget(save_);
-    connect(cancel, &QPushButton::clicked, this, &ModalDialog::dismiss);
-    connect(save_, &QPushButton::clicked, this, [this] {
-        Q_EMIT saveRequested();
-        dismiss();
-    });
+    save_ = addCancelAndSave(*this, tr("Save event"), QStringLiteral("saveEvent"),
+                             [this] { Q_EMIT saveRequested(); });
 
     if (event) {
         kind_->setValue(textOf(*event, "kind")); // a kind not offered selects nothing and is kept

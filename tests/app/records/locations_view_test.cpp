@@ -3,6 +3,7 @@
 #include "app/context/store_adapter.h"
 #include "app/records/locations_view.h"
 #include "app/records/place_editor.h"
+#include "app/records/view_fixture.h"
 #include "app/support/test_context.h"
 #include "app/ui/card.h"
 #include "app/ui/confirm_dialog.h"
@@ -21,26 +22,8 @@ using kh::app::LocationsView;
 
 namespace {
 
-struct LocationsFixture {
-    kh::test::ScopedHome home;
-    std::unique_ptr<kh::test::TestContext> ctx;
-    QWidget window;
-    LocationsView* view = nullptr;
-
-    explicit LocationsFixture(Json doc) {
-        doc["settings"] = {{"onboarded", true}};
-        kh::test::seedLibrary(doc);
-        ctx = std::make_unique<kh::test::TestContext>();
-        EXPECT_TRUE(ctx->startAndSettle());
-        window.resize(1100, 800);
-        view = new LocationsView(ctx->context);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-    kh::app::StoreAdapter& store() { return ctx->store; }
+struct LocationsFixture : kh::test::ViewFixture<LocationsView> {
+    using ViewFixture::ViewFixture;
     const Json& places() { return store().list(kh::app::Collection::Locations); }
     QStringList shown(const char* objectName) {
         QStringList out;

@@ -5,6 +5,7 @@
 #include "app/records/timeline_export.h"
 #include "app/records/timeline_row.h"
 #include "app/records/timeline_view.h"
+#include "app/records/view_fixture.h"
 #include "app/support/test_context.h"
 #include "app/ui/confirm_dialog.h"
 #include "app/ui/date_picker.h"
@@ -28,26 +29,8 @@ using kh::app::TimelineView;
 
 namespace {
 
-struct TimelineFixture {
-    kh::test::ScopedHome home;
-    std::unique_ptr<kh::test::TestContext> ctx;
-    QWidget window;
-    TimelineView* view = nullptr;
-
-    explicit TimelineFixture(Json doc) {
-        doc["settings"] = {{"onboarded", true}};
-        kh::test::seedLibrary(doc);
-        ctx = std::make_unique<kh::test::TestContext>();
-        EXPECT_TRUE(ctx->startAndSettle());
-        window.resize(1100, 800);
-        view = new TimelineView(ctx->context);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-    kh::app::StoreAdapter& store() { return ctx->store; }
+struct TimelineFixture : kh::test::ViewFixture<TimelineView> {
+    using ViewFixture::ViewFixture;
     const Json& timeline() { return store().list(kh::app::Collection::Timeline); }
     QStringList titles() {
         QStringList out;
@@ -55,7 +38,6 @@ struct TimelineFixture {
             out << row->whenText() + u'|' + row->titleText();
         return out;
     }
-    template <class T> T* dialog() { return window.findChild<T*>(); }
     kh::app::TimelineRow* row(const QString& id) {
         for (auto* r : view->rows())
             if (r->itemId() == id)
