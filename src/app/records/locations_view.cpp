@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -243,7 +244,8 @@ void LocationsView::arrangeGrid() {
 
 void LocationsView::resizeEvent(QResizeEvent* event) {
     ViewPage::resizeEvent(event);
-    arrangeGrid();
+    // After the page's own layout has given the scroll area its new width.
+    QTimer::singleShot(0, this, &LocationsView::arrangeGrid);
 }
 
 void LocationsView::addSuggestion(const QString& key) {
