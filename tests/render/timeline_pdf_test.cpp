@@ -107,12 +107,14 @@ TEST(TimelinePdf, LongTimelineBreaksPagesAndWrapsNotesWithinTheirWidth) {
         SCOPED_TRACE(placed.text.toStdString());
         EXPECT_LE(placed.y, PdfDocument::kPageHeight - 30); // nothing runs off the bottom
         EXPECT_GE(placed.page, page);                       // pages only go forwards
-        if (placed.page != page)
+        if (placed.page != page) {
             EXPECT_DOUBLE_EQ(placed.y, 64); // a new page starts at the top margin
+        }
         page = placed.page;
         const bool notesLine = placed.text.startsWith(u'a') || placed.text.startsWith(u'n');
-        if (placed.x == 158 && notesLine)
+        if (placed.x == 158 && notesLine) {
             EXPECT_LE(pdf->textWidth(placed.text, detail), 400.01);
+        }
     }
 }
 
@@ -159,6 +161,7 @@ TEST(TimelinePdf, ToolsReadEveryScriptBackWithEmbeddedFonts) {
         }
     }
     int code = -1;
-    if (runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, &code))
+    if (runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, &code)) {
         EXPECT_EQ(code, 0);
+    }
 }
