@@ -49,7 +49,7 @@ std::vector<const Json*> eventsInPrintOrder(const Json& timeline);
 
 // The stored date of an event for a date picked as day, month and year (0 or "" when not set):
 // year-month-day as far as it is known ("1985", "1985-03", "1985-03-12"), so that text order is
-// date order. Without a year: the day and month as people write them ("12 March"), or "".
+// date order. Without a year: the text the picker itself writes for it ("March"), or "".
 std::string eventDate(int day, int month, const std::string& year);
 
 // The profile fields that follow an edit of the self birth event made on the timeline: the new

@@ -90,7 +90,7 @@ TEST(TimelineItems, StoredDateOfAPickedDate) {
     const Case cases[] = {
         {12, 3, "1985", "1985-03-12"}, {0, 3, "1985", "1985-03"},  {0, 0, "1985", "1985"},
         {12, 0, "1985", "1985"},       {5, 1, "85", "0085-01-05"}, {0, 0, "", ""},
-        {12, 3, "", "12 March"},
+        {12, 3, "", "March"}, // as the picker writes a date without a year
     };
     for (const Case& c : cases)
         EXPECT_EQ(kh::records::eventDate(c.day, c.month, c.year), c.stored)
