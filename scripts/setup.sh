@@ -10,7 +10,8 @@ PACKAGES=(
   nlohmann-json3-dev libzip-dev zip unzip libsodium-dev
   librsvg2-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
-  clang-format xvfb xauth poppler-utils fonts-dejavu-core
+  clang-format xvfb xauth poppler-utils qpdf fonts-dejavu-core
+  fonts-liberation2 fonts-droid-fallback
 )
 
 missing=()

@@ -19,6 +19,10 @@ const std::vector<Subcommand>& subcommands() {
          "                       print the family tree chart's nodes and edges as JSON",
          runChart},
         {"gedcom", "gedcom ACTION ...    GEDCOM candidates, import plan, import and export", runGedcom},
+        {"export",
+         "export timeline -o FILE.pdf\n                       write the timeline of the active library as a "
+         "PDF",
+         runDocumentExport},
     };
     return all;
 }

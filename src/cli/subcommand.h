@@ -32,5 +32,6 @@ int runApply(const std::vector<std::string>& args, Io& io);
 int runKinship(const std::vector<std::string>& args, Io& io);
 int runChart(const std::vector<std::string>& args, Io& io);
 int runGedcom(const std::vector<std::string>& args, Io& io);
+int runDocumentExport(const std::vector<std::string>& args, Io& io);
 
 } // namespace kh::cli

@@ -4,6 +4,8 @@
 #include "app/home/about_myself_view.h"
 #include "app/home/about_view.h"
 #include "app/home/dashboard_view.h"
+#include "app/records/locations_view.h"
+#include "app/records/timeline_view.h"
 
 #include <functional>
 
@@ -19,6 +21,14 @@ ViewPage* makeView(const QString& route, ViewContext& context) {
         {QStringLiteral("self"),
          [](ViewContext& c) {
              return new AboutMyselfView(c);
+         }},
+        {QStringLiteral("timeline"),
+         [](ViewContext& c) {
+             return new TimelineView(c);
+         }},
+        {QStringLiteral("locations"),
+         [](ViewContext& c) {
+             return new LocationsView(c);
          }},
         {QStringLiteral("about"),
          [](ViewContext& c) {

@@ -24,6 +24,8 @@ public:
 
     PageHeader* header() const { return header_; }
     QVBoxLayout* content() const { return content_; }
+    // The page's scrolling area (a long list builds its rows as they scroll into reach).
+    QScrollArea* scrollArea() const { return scroll_; }
     QString routeId() const { return routeId_; }
     // Keeps the content at most 860 px wide, centred.
     void setNarrow(bool narrow);

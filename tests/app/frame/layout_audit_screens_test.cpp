@@ -3,8 +3,11 @@
 #include "app/frame/onboarding_screen.h"
 #include "app/frame/routes.h"
 #include "app/home/profile_editor.h"
+#include "app/records/locations_view.h"
+#include "app/records/timeline_view.h"
 #include "app/support/layout_audit.h"
 #include "app/support/test_context.h"
+#include "app/ui/modal_dialog.h"
 #include "support/temp_dir.h"
 
 #include <QImage>
@@ -183,4 +186,50 @@ TEST(LayoutAuditScreens, ProfileEditorOverTheDashboard) {
                               editor = kh::app::ProfileEditor::open(window.frame.window(), window.store);
                       }}});
     ASSERT_TRUE(editor);
+}
+
+TEST(LayoutAuditScreens, TimelineAndLocationsDialogs) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    ASSERT_NO_FATAL_FAILURE(fillLibrary(window, home.path()));
+    QPointer<kh::app::ModalDialog> open;
+    auto show = [&window, &open](const QString& route, const std::function<void(kh::app::ViewPage*)>& act) {
+        return [&window, &open, route, act] {
+            if (open)
+                open->dismiss();
+            QTest::qWait(10);
+            window.frame.setRoute(route);
+            act(window.frame.viewFor(route));
+            const auto dialogs = window.frame.findChildren<kh::app::ModalDialog*>();
+            open = dialogs.isEmpty() ? nullptr : dialogs.last();
+        };
+    };
+    const QString firstEvent =
+        QString::fromStdString(window.store.list(kh::app::Collection::Timeline)[0]["id"].get<std::string>());
+    const QString firstPlace =
+        QString::fromStdString(window.store.list(kh::app::Collection::Locations)[0]["id"].get<std::string>());
+    QList<QPair<QString, std::function<void()>>> states = {
+        {QStringLiteral("timeline-editor"), show(QStringLiteral("timeline"),
+                                                 [](kh::app::ViewPage* page) {
+                                                     qobject_cast<kh::app::TimelineView*>(page)->openEditor(
+                                                         QString());
+                                                 })},
+        {QStringLiteral("timeline-delete"), show(QStringLiteral("timeline"),
+                                                 [firstEvent](kh::app::ViewPage* page) {
+                                                     qobject_cast<kh::app::TimelineView*>(page)->askDelete(
+                                                         firstEvent);
+                                                 })},
+        {QStringLiteral("locations-editor"), show(QStringLiteral("locations"),
+                                                  [firstPlace](kh::app::ViewPage* page) {
+                                                      qobject_cast<kh::app::LocationsView*>(page)->openEditor(
+                                                          firstPlace);
+                                                  })},
+    };
+    auditEverywhere(
+        window, QStringLiteral("records"),
+        [&window](const QString& theme) {
+            window.store.updateSettings(Json{{"theme", theme.toStdString()}});
+            window.settle();
+        },
+        states);
 }

@@ -1,0 +1,76 @@
+// `kinhaven-cli export timeline -o FILE.pdf` on a real library: the file, its printed texts, and
+// the failures a user can meet.
+#include "core/library/library_folder.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+using kh::test::runProcess;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct Cli {
+    kh::test::TempDir home;
+    kh::test::ProcessResult operator()(const std::vector<std::string>& args,
+                                       const std::string& input = {}) const {
+        return runProcess(KH_CLI_PATH, args, {{"HOME", home.path().string()}, {"XDG_DATA_HOME", ""}}, input);
+    }
+};
+
+} // namespace
+
+TEST(CliExport, TimelinePdfOfTheActiveLibrary) {
+    Cli cli;
+    const std::string out = (cli.home.path() / "timeline.pdf").string();
+    // Without a library there is nothing to export.
+    auto r = cli({"export", "timeline", "-o", out});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no active library"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    const std::string folder = (cli.home.path() / "Test").string();
+    ASSERT_TRUE(kh::library::initialiseLibrary(folder, "Test").ok());
+    ASSERT_EQ(cli({"call", "set_active_library", Json{{"path", folder}}.dump()}).status, 0);
+    const Json actions = Json::array(
+        {Json{{"action", "updateProfile"},
+              {"args", {{{"displayName", "Ida Moss"}, {"birthDate", "1985-03-12"}}}}},
+         Json{{"action", "addEvent"},
+              {"args", {{{"kind", "reunion"}, {"title", "Встреча в Осло"}, {"date", "2019-08-01"}}}}}});
+    r = cli({"apply", "-"}, actions.dump());
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = cli({"export", "timeline", "-o", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string bytes = kh::test::readFile(out);
+    EXPECT_TRUE(bytes.starts_with("%PDF-"));
+    // Written again, the file is the same.
+    const std::string again = (cli.home.path() / "again.pdf").string();
+    ASSERT_EQ(cli({"export", "timeline", "-o", again}).status, 0);
+    EXPECT_TRUE(kh::test::readFile(again) == bytes);
+
+    const auto text = runProcess("/usr/bin/pdftotext", {out, "-"});
+    if (text.status == 0) {
+        EXPECT_NE(text.out.find("Ida Moss · generated"), std::string::npos) << text.out;
+        EXPECT_LT(text.out.find("Born"), text.out.find("Встреча в Осло")) << text.out;
+    }
+}
+
+TEST(CliExport, BadArgumentsAndUnwritableDestination) {
+    Cli cli;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"export"},
+                                                 {"export", "timeline"},
+                                                 {"export", "research", "-o", "x.pdf"},
+                                                 {"export", "timeline", "x.pdf"}}) {
+        EXPECT_EQ(cli(args).status, 2);
+    }
+    const std::string folder = (cli.home.path() / "Test").string();
+    ASSERT_TRUE(kh::library::initialiseLibrary(folder, "Test").ok());
+    ASSERT_EQ(cli({"call", "set_active_library", Json{{"path", folder}}.dump()}).status, 0);
+    const auto r = cli({"export", "timeline", "-o", (cli.home.path() / "no-such-folder" / "t.pdf").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.err.empty());
+}
