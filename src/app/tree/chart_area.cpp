@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 
 namespace kh::app {
 
@@ -114,7 +115,12 @@ void ChartArea::setFramed(bool framed) {
     update();
 }
 
-void ChartArea::setSides(const QStringList& enabled, const QString& shown) {
+void ChartArea::setSides(const QStringList& sides, const QString& shown) {
+    // The tabs stand in one order whatever order the settings name the sides in.
+    QStringList enabled;
+    for (const QString& side : tree::allSides())
+        if (sides.contains(side))
+            enabled << side;
     QStringList current;
     for (QAbstractButton* b : tabGroup_->buttons())
         current << b->property("side").toString();
@@ -168,6 +174,8 @@ QString ChartArea::hint() const {
 }
 
 void ChartArea::place() {
+    if (!hint_)
+        return; // still being made
     const int edge = framed_ ? 1 : 0;
     const QRect inner = rect().adjusted(edge, edge, -edge, -edge);
     canvas_->setGeometry(inner);
@@ -211,7 +219,10 @@ void ChartArea::place() {
         const int maxWidth =
             std::max(120, width() - 2 * kInset - 360); // clear of the zoom buttons and minimap
         hintBox_->setMaximumWidth(maxWidth);
-        const int w = std::min(maxWidth, hintBox_->sizeHint().width());
+        const QMargins m = hintBox_->layout()->contentsMargins();
+        const QString plain = QTextDocumentFragment::fromHtml(hint_->text()).toPlainText();
+        const int textWidth = hint_->fontMetrics().horizontalAdvance(plain) + 4;
+        const int w = std::min(maxWidth, textWidth + m.left() + m.right());
         const int h =
             hintBox_->heightForWidth(w) > 0 ? hintBox_->heightForWidth(w) : hintBox_->sizeHint().height();
         hintBox_->setGeometry((width() - w) / 2, height() - kInset - h, w, h);

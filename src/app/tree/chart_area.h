@@ -70,8 +70,8 @@ private:
     QPushButton* fullScreen_;
     QFrame* banner_;
     QPushButton* cancelAdd_;
-    QFrame* hintBox_;
-    QLabel* hint_;
+    QFrame* hintBox_ = nullptr;
+    QLabel* hint_ = nullptr;
 };
 
 } // namespace kh::app

@@ -5,6 +5,8 @@
 #include "app/support/test_context.h"
 #include "app/tree/chart_area.h"
 #include "app/tree/chart_canvas.h"
+#include "app/tree/design_menu.h"
+#include "app/tree/display_menu.h"
 #include "app/tree/generations_menu.h"
 #include "app/tree/tree_sides.h"
 #include "app/tree/tree_welcome.h"
@@ -275,4 +277,20 @@ TEST(FamilyView, RebuildsTheChartOnlyWhenWhatItShowsChanges) {
     window.settle();
     EXPECT_EQ(view->chartBuilds(), builds + 2);
     EXPECT_TRUE(view->chartArea()->sideTabs()->isVisible());
+}
+
+TEST(FamilyView, EveryButtonHasAnAccessibleNameAndATooltip) {
+    ScopedHome home;
+    RealWindow window;
+    FamilyView* view =
+        openFamily(window, smallFamily({{"treeOnboarded", true}, {"enabledTreeSides", Json::array()}}));
+    ASSERT_NE(view, nullptr);
+    view->enterAddMode(QStringLiteral("profile"));
+    QList<QWidget*> roots = {view, view->generationsMenu(), view->displayMenu(), view->designMenu()};
+    for (QWidget* root : roots)
+        for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+            SCOPED_TRACE(button->objectName().toStdString() + " " + button->text().toStdString());
+            EXPECT_FALSE(button->accessibleName().isEmpty());
+            EXPECT_FALSE(button->toolTip().isEmpty());
+        }
 }
