@@ -38,6 +38,8 @@ ThemeTokens makeLight() {
     t.info = QColor("#4a6da7");
     t.sidebar = QStringLiteral("linear-gradient(180deg, #13284A 0%, #0F2140 55%, #0B1830 100%)");
     t.backdrop = QColor(8, 14, 20, qRound(255 * 0.45));
+    t.choiceLine = QColor("#28466b");
+    t.choiceFill = QColor("#eef3fb");
     t.sidebarText = QColor(255, 255, 255, qRound(255 * 0.76));
     return t;
 }
@@ -64,6 +66,8 @@ ThemeTokens makeDark() {
     t.info = QColor("#7ea0d8");
     t.sidebar = QStringLiteral("#0e1519");
     t.backdrop = QColor(0, 0, 0, qRound(255 * 0.55));
+    t.choiceLine = QColor("#7ea0d8");
+    t.choiceFill = QColor("#1f2c3d");
     t.sidebarText = QColor("#9fb0bb");
     return t;
 }

@@ -40,6 +40,7 @@ struct ThemeTokens {
     QColor accent, accentSoft, accentText, accentHover;
     QColor ok, warn, danger, info;
     QColor backdrop; // dims the window behind a dialog
+    QColor choiceLine, choiceFill; // the chosen row of a pick list
     QString sidebar; // CSS gradient or colour text
     QColor sidebarText;
     int radius = 8, radiusSm = 6;
