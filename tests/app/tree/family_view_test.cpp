@@ -7,6 +7,7 @@
 #include "app/tree/chart_canvas.h"
 #include "app/tree/design_menu.h"
 #include "app/tree/display_menu.h"
+#include "app/tree/gedcom_chooser.h"
 #include "app/tree/generations_menu.h"
 #include "app/tree/tree_sides.h"
 #include "app/tree/tree_welcome.h"
@@ -293,4 +294,39 @@ TEST(FamilyView, EveryButtonHasAnAccessibleNameAndATooltip) {
             EXPECT_FALSE(button->accessibleName().isEmpty());
             EXPECT_FALSE(button->toolTip().isEmpty());
         }
+}
+
+TEST(FamilyView, ImportFromTheWelcomeCardShowsTheNoticeAndUndoRestoresTheLibrary) {
+    const std::filesystem::path file =
+        std::filesystem::path(KH_FIXTURES_DIR) / "gedcom/gramps512-export-adoptions-utf8.ged";
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "shared fixtures not found at " << KH_FIXTURES_DIR;
+    ScopedHome home;
+    RealWindow window;
+    FamilyView* view = openFamily(window, kh::test::namedLibrary());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->showsWelcome());
+    window.services.openAnswers.enqueue({QString::fromStdString(file.string())});
+    QTest::mouseClick(view->welcome()->importButton(), Qt::LeftButton);
+    kh::app::GedcomChooser* chooser = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (chooser = window.frame.findChild<kh::app::GedcomChooser*>()) && chooser->isVisible(); },
+        10000));
+    QTest::mouseClick(chooser->importButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->noticeBar()->isVisible(); }, 10000));
+    window.settle();
+    EXPECT_GT(window.store.count(kh::model::Collection::People), 40);
+    EXPECT_FALSE(view->showsWelcome());
+    EXPECT_TRUE(view->chartArea()->isVisible());
+    EXPECT_TRUE(view->noticeBar()->text().startsWith(QStringLiteral("Imported ")));
+    ASSERT_TRUE(view->undoImportButton()->isVisible());
+
+    QTest::mouseClick(view->undoImportButton(), Qt::LeftButton);
+    window.settle();
+    EXPECT_EQ(window.store.count(kh::model::Collection::People), 0);
+    EXPECT_EQ(window.store.count(kh::model::Collection::Relationships), 0);
+    EXPECT_FALSE(view->undoImportButton()->isVisible());
+    // Leaving the view forgets the undo record.
+    window.frame.setRoute(QStringLiteral("dashboard"));
+    EXPECT_FALSE(view->gedcomImport()->canUndo());
 }
