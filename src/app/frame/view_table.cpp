@@ -4,6 +4,8 @@
 #include "app/home/about_myself_view.h"
 #include "app/home/about_view.h"
 #include "app/home/dashboard_view.h"
+#include "app/home/profile_editor.h"
+#include "app/tree/family_view.h"
 
 #include <functional>
 
@@ -19,6 +21,14 @@ ViewPage* makeView(const QString& route, ViewContext& context) {
         {QStringLiteral("self"),
          [](ViewContext& c) {
              return new AboutMyselfView(c);
+         }},
+        {QStringLiteral("family"),
+         [](ViewContext& c) {
+             auto* view = new FamilyView(c);
+             // Double-clicking the user's own card edits their profile.
+             QObject::connect(view, &FamilyView::profileEditRequested, view,
+                              [view, &c] { ProfileEditor::open(view->window(), c.store()); });
+             return view;
          }},
         {QStringLiteral("about"),
          [](ViewContext& c) {
