@@ -8,12 +8,15 @@
 #include "app/tree/design_menu.h"
 #include "app/tree/display_menu.h"
 #include "app/tree/gedcom_chooser.h"
+#include "app/tree/gedcom_import.h"
+#include "app/tree/gedcom_progress.h"
 #include "app/tree/generations_menu.h"
 #include "app/tree/tree_sides.h"
 #include "app/tree/tree_welcome.h"
 #include "app/ui/toggle_row.h"
 #include "support/temp_dir.h"
 
+#include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +24,8 @@
 #include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using Json = nlohmann::ordered_json;
 using kh::app::FamilyView;
@@ -156,7 +161,9 @@ TEST(FamilyView, SideTabsShowOnlyWithTwoOrMoreSidesAndSwitchTheChart) {
     EXPECT_TRUE(chartHas(*view, "per_mum"));
     view->selectPerson(QStringLiteral("per_mum"));
     view->enterAddMode(QStringLiteral("per_mum"));
+    view->canvas()->setZoom(0.5);
     QTest::mouseClick(view->chartArea()->sideTab(QStringLiteral("adoptive")), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(view->canvas()->zoom(), 0.95); // re-centred on the user's card
     EXPECT_EQ(view->shownSide(), QStringLiteral("adoptive"));
     EXPECT_TRUE(view->selectedPerson().isEmpty());
     EXPECT_TRUE(view->addModeAnchor().isEmpty());
@@ -329,4 +336,64 @@ TEST(FamilyView, ImportFromTheWelcomeCardShowsTheNoticeAndUndoRestoresTheLibrary
     // Leaving the view forgets the undo record.
     window.frame.setRoute(QStringLiteral("dashboard"));
     EXPECT_FALSE(view->gedcomImport()->canUndo());
+}
+
+TEST(FamilyView, DroppingACardNearAnotherAsksToLinkThemAndOnlyThen) {
+    ScopedHome home;
+    RealWindow window;
+    FamilyView* view = openFamily(window, smallFamily({{"treeOnboarded", true}}));
+    ASSERT_NE(view, nullptr);
+    kh::app::ChartCanvas* canvas = view->canvas();
+    canvas->centreOnSelf();
+    QSignalSpy linkAsked(view, &FamilyView::dropLinkRequested);
+    QWidget* viewport = canvas->view()->viewport();
+    const auto drag = [&](const QString& id, QPointF by) {
+        const QPoint from = canvas->view()->mapFromScene(canvas->cardTopLeft(id) + QPointF(85, 110));
+        const QPoint to = from + (by * canvas->zoom()).toPoint();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(viewport, from + (to - from) * step / 4);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    };
+    const QPointF dadPlace = canvas->cardTopLeft(QStringLiteral("per_dad"));
+    const QPointF toMum = canvas->cardTopLeft(QStringLiteral("per_mum")) - dadPlace;
+
+    drag(QStringLiteral("per_dad"), toMum + QPointF(30, 20)); // 36 from her card
+    ASSERT_EQ(linkAsked.count(), 1);
+    EXPECT_EQ(linkAsked[0][0].toString(), QStringLiteral("per_dad"));
+    EXPECT_EQ(linkAsked[0][1].toString(), QStringLiteral("per_mum"));
+    EXPECT_EQ(canvas->itemFor(QStringLiteral("per_dad"))->pos(), dadPlace);
+
+    drag(QStringLiteral("per_dad"), QPointF(0, 150)); // over 102 from every card
+    EXPECT_EQ(linkAsked.count(), 1);
+
+    view->setDragToLink(false); // the menu's "Drag cards to link them" switched off
+    drag(QStringLiteral("per_dad"), toMum);
+    EXPECT_EQ(linkAsked.count(), 1);
+    EXPECT_EQ(canvas->itemFor(QStringLiteral("per_dad"))->pos(), dadPlace);
+}
+
+TEST(FamilyView, FullScreenCoversTheWindowAndEscapeReturnsToTheFrame) {
+    ScopedHome home;
+    RealWindow window;
+    FamilyView* view = openFamily(window, smallFamily({{"treeOnboarded", true}}));
+    ASSERT_NE(view, nullptr);
+    kh::app::ChartArea* area = view->chartArea();
+    QPushButton* button = area->fullScreenButton();
+    EXPECT_EQ(button->text(), QStringLiteral("Full screen"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(view->isFullScreen());
+    EXPECT_EQ(area->parentWidget(), &window.frame);
+    EXPECT_EQ(area->geometry(), window.frame.rect());
+    EXPECT_FALSE(area->isFramed());
+    EXPECT_EQ(button->text(), QStringLiteral("Exit full screen"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Exit full screen (Esc)"));
+    view->enterAddMode(QStringLiteral("profile"));
+    QTest::keyClick(view->canvas()->view(), Qt::Key_Escape);
+    EXPECT_FALSE(view->isFullScreen());
+    EXPECT_TRUE(view->addModeAnchor().isEmpty());
+    EXPECT_TRUE(view->isAncestorOf(area));
+    EXPECT_TRUE(area->isFramed());
+    EXPECT_EQ(area->height(), qRound(window.frame.height() * 0.78));
+    EXPECT_EQ(button->text(), QStringLiteral("Full screen"));
 }
