@@ -116,18 +116,19 @@ public:
     ChartLook look;
     chart::CardLook cardLook_;
     bool dragToLink = true;
-    QString selected, focused;
-    std::unordered_map<QString, CardItem*> cards;
-    std::unordered_map<QString, QRectF> junctions;
-    std::unordered_map<QString, EdgeItem*> edges;
-    std::vector<QString> tabOrder; // person cards row by row, left to right
+    std::string selected, focused;
+    std::unordered_map<std::string, CardItem*> cards;
+    std::unordered_map<std::string, QRectF> rects; // every node's place, junctions included
+    std::unordered_map<std::string, EdgeItem*> edges;
+    std::vector<std::string> tabOrder; // person cards row by row, left to right
+    bool tabOrderStale = true;
     QHash<QString, QImage> photos;
     Centre pendingCentre = Centre::None;
 
     // ItemHost.
     const chart::CardLook& cardLook() const override { return cardLook_; }
-    bool isSelected(const QString& id) const override { return id == selected; }
-    bool isFocused(const QString& id) const override { return id == focused && view->hasFocus(); }
+    bool isSelected(const std::string& id) const override { return id == selected; }
+    bool isFocused(const std::string& id) const override { return id == focused && view->hasFocus(); }
     bool canDrag() const override { return dragToLink; }
     const QImage* photo(const QString& path) override {
         auto it = photos.find(path);
@@ -139,43 +140,46 @@ public:
         }
         return it->isNull() ? nullptr : &*it;
     }
-    void cardClicked(const QString& id, bool onPill) override {
+    void cardClicked(const std::string& id, bool onPill) override {
         CardItem* card = cardOf(id);
         if (!card)
             return;
         const chart::NodeData& d = card->node();
-        if (d.type == u"addRelative") {
-            Q_EMIT q.addRelativeClicked(d.anchorId, d.kind);
+        if (d.type == "addRelative") {
+            Q_EMIT q.addRelativeClicked(QString::fromStdString(d.anchorId), QString::fromStdString(d.kind));
             return;
         }
         if (onPill) {
-            Q_EMIT q.branchToggled(id);
+            Q_EMIT q.branchToggled(QString::fromStdString(id));
             return;
         }
         setFocused(id);
-        Q_EMIT q.personClicked(id);
+        Q_EMIT q.personClicked(QString::fromStdString(id));
     }
-    void cardDoubleClicked(const QString& id) override { Q_EMIT q.personDoubleClicked(id); }
-    void cardDropped(const QString& id, QPointF topLeft) override {
-        const QString target = q.dropTarget(id, topLeft);
+    void cardDoubleClicked(const std::string& id) override {
+        Q_EMIT q.personDoubleClicked(QString::fromStdString(id));
+    }
+    void cardDropped(const std::string& id, QPointF topLeft) override {
+        const QString target = q.dropTarget(QString::fromStdString(id), topLeft);
         if (!target.isEmpty())
-            Q_EMIT q.personDropped(id, target);
+            Q_EMIT q.personDropped(QString::fromStdString(id), target);
     }
 
-    CardItem* cardOf(const QString& id) const {
+    CardItem* cardOf(const std::string& id) const {
         auto it = cards.find(id);
         return it == cards.end() ? nullptr : it->second;
     }
-    QRectF nodeRect(const QString& id) const {
-        if (CardItem* card = cardOf(id))
-            return QRectF(card->node().position, QSizeF(card->node().size.width(), card->cardHeight()));
-        auto it = junctions.find(id);
-        return it == junctions.end() ? QRectF() : it->second;
+    static QRectF cardRectOf(const CardItem* card) {
+        return QRectF(card->node().position, QSizeF(card->node().size.width(), card->cardHeight()));
+    }
+    QRectF nodeRect(const std::string& id) const {
+        auto it = rects.find(id);
+        return it == rects.end() ? QRectF() : it->second;
     }
     QRectF cardsBounds() const {
         QRectF bounds;
         for (const auto& [id, card] : cards)
-            bounds = bounds.united(nodeRect(id));
+            bounds = bounds.united(cardRectOf(card));
         return bounds;
     }
 
@@ -204,7 +208,7 @@ public:
             if (card->node().isSelf)
                 self = card;
         if (pendingCentre == Centre::Self && self) {
-            centreAt(nodeRect(self->node().id).center(), kSelfZoom);
+            centreAt(cardRectOf(self).center(), kSelfZoom);
             return;
         }
         const QRectF bounds = cardsBounds();
@@ -238,22 +242,42 @@ public:
             b->setIcon(icon(b->property("iconName").toString(), t.text, 16));
     }
 
-    void setFocused(const QString& id) {
+    void setFocused(const std::string& id) {
         if (id == focused)
             return;
-        const QString old = focused;
+        const std::string old = focused;
         focused = id;
         if (CardItem* card = cardOf(old))
             card->update();
         if (CardItem* card = cardOf(id)) {
             card->update();
-            view->setAccessibleDescription(card->node().name + QStringLiteral(", ") + card->subLabel());
+            view->setAccessibleDescription(card->name() + QStringLiteral(", ") + card->subLabel());
         } else {
             view->setAccessibleDescription({});
         }
     }
+    void sortTabOrder() {
+        if (!tabOrderStale)
+            return;
+        tabOrderStale = false;
+        std::vector<std::tuple<double, double, const std::string*>> order;
+        for (const auto& [id, card] : cards)
+            if (card->node().type == "person" && card->node().selectable)
+                order.emplace_back(card->node().position.y(), card->node().position.x(), &id);
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+            if (std::get<0>(a) != std::get<0>(b))
+                return std::get<0>(a) < std::get<0>(b);
+            if (std::get<1>(a) != std::get<1>(b))
+                return std::get<1>(a) < std::get<1>(b);
+            return *std::get<2>(a) < *std::get<2>(b);
+        });
+        tabOrder.clear();
+        for (const auto& entry : order)
+            tabOrder.push_back(*std::get<2>(entry));
+    }
     // Moves the keyboard focus along the cards; false when it runs off either end.
     bool moveFocus(bool next) {
+        sortTabOrder();
         if (tabOrder.empty())
             return false;
         const auto at = std::find(tabOrder.begin(), tabOrder.end(), focused);
@@ -287,6 +311,8 @@ public:
     }
 
     void routeEdges() {
+        for (auto& [id, card] : cards)
+            rects[id] = cardRectOf(card);
         for (auto& [id, edge] : edges) {
             const chart::EdgeData& e = edge->edge();
             edge->setEnds(chart::handlePoint(nodeRect(e.source), e.sourceHandle),
@@ -294,84 +320,75 @@ public:
         }
     }
 
+    // Keeps the items of nodes and lines still shown (updating them), makes the new ones and drops the
+    // rest.
+    template <typename Item, typename Source, typename Make>
+    void keepById(std::unordered_map<std::string, Item*>& items, const std::vector<const Source*>& sources,
+                  Make make) {
+        std::unordered_map<std::string, Item*> kept;
+        kept.reserve(sources.size());
+        for (const Source* source : sources) {
+            auto data = decltype(make)::Data::from(*source);
+            std::string id = data.id;
+            Item* item = nullptr;
+            if (auto it = items.find(id); it != items.end()) {
+                item = it->second;
+                make.update(*item, std::move(data));
+                items.erase(it);
+            } else {
+                item = make.create(std::move(data));
+                scene->addItem(item);
+            }
+            kept.emplace(std::move(id), item);
+        }
+        for (auto& [id, item] : items)
+            delete item;
+        items.swap(kept);
+    }
+    struct MakeCard {
+        using Data = chart::NodeData;
+        Impl& impl;
+        CardItem* create(Data data) const { return new CardItem(impl, std::move(data)); }
+        void update(CardItem& card, Data data) const { card.setNode(std::move(data)); }
+    };
+    struct MakeEdge {
+        using Data = chart::EdgeData;
+        EdgeItem* create(Data data) const { return new EdgeItem(std::move(data)); }
+        void update(EdgeItem& edge, Data data) const { edge.setEdge(std::move(data)); }
+    };
+
     void show(const family::Chart& chart) {
-        // Cards, kept by id.
-        std::unordered_map<QString, CardItem*> keptCards;
-        junctions.clear();
-        keptCards.reserve(chart.nodes.size());
+        std::vector<const family::ChartNode*> shownCards;
+        shownCards.reserve(chart.nodes.size());
+        rects.clear();
         for (const family::ChartNode& node : chart.nodes) {
-            chart::NodeData data = chart::NodeData::from(node);
-            if (data.type == u"junction") {
-                junctions[data.id] = QRectF(data.position, data.size);
-                continue;
-            }
-            const QString id = data.id;
-            auto it = cards.find(id);
-            CardItem* card = nullptr;
-            if (it != cards.end()) {
-                card = it->second;
-                card->setNode(std::move(data));
-                cards.erase(it);
-            } else {
-                card = new CardItem(*this, std::move(data));
-                scene->addItem(card);
-            }
-            keptCards[id] = card;
+            if (node.type == "junction")
+                rects[node.id] = QRectF(node.position.x, node.position.y, node.width, node.height);
+            else
+                shownCards.push_back(&node);
         }
-        for (auto& [id, card] : cards)
-            delete card;
-        cards.swap(keptCards);
-
-        // Lines, kept by id.
-        std::unordered_map<QString, EdgeItem*> keptEdges;
-        keptEdges.reserve(chart.edges.size());
-        for (const family::ChartEdge& e : chart.edges) {
-            chart::EdgeData data = chart::EdgeData::from(e);
-            const QString id = data.id;
-            auto it = edges.find(id);
-            EdgeItem* edge = nullptr;
-            if (it != edges.end()) {
-                edge = it->second;
-                edge->setEdge(std::move(data));
-                edges.erase(it);
-            } else {
-                edge = new EdgeItem(std::move(data));
-                scene->addItem(edge);
-            }
-            keptEdges[id] = edge;
-        }
-        for (auto& [id, edge] : edges)
-            delete edge;
-        edges.swap(keptEdges);
+        keepById(cards, shownCards, MakeCard{*this});
+        std::vector<const family::ChartEdge*> shownEdges;
+        shownEdges.reserve(chart.edges.size());
+        for (const family::ChartEdge& edge : chart.edges)
+            shownEdges.push_back(&edge);
+        keepById(edges, shownEdges, MakeEdge{});
         routeEdges();
-
-        tabOrder.clear();
-        for (const auto& [id, card] : cards)
-            if (card->node().type == u"person" && card->node().selectable)
-                tabOrder.push_back(id);
-        std::sort(tabOrder.begin(), tabOrder.end(), [this](const QString& a, const QString& b) {
-            const QPointF pa = cards.at(a)->node().position, pb = cards.at(b)->node().position;
-            if (pa.y() != pb.y())
-                return pa.y() < pb.y();
-            if (pa.x() != pb.x())
-                return pa.x() < pb.x();
-            return a < b;
-        });
+        tabOrderStale = true;
         if (!cardOf(focused))
             focused.clear();
 
-        const QRectF bounds = cardsBounds().isNull() ? QRectF(0, 0, 1, 1) : cardsBounds();
+        QRectF bounds = cardsBounds();
+        if (bounds.isNull())
+            bounds = QRectF(0, 0, 1, 1);
         scene->setSceneRect(bounds.adjusted(-kRoom, -kRoom, kRoom, kRoom));
         std::vector<chart::MinimapCard> mini;
         mini.reserve(cards.size());
+        const QColor self(QString::fromLatin1(chart::Minimap::kSelf));
         for (const auto& [id, card] : cards) {
             const chart::NodeData& d = card->node();
-            if (d.type != u"person")
-                continue;
-            const QColor colour =
-                d.isSelf ? QColor(QString::fromLatin1(chart::Minimap::kSelf))
-                         : QColor(QString::fromStdString(family::sexColours(d.sex.toStdString()).border));
-            mini.push_back({nodeRect(id), colour});
+            if (d.type == "person")
+                mini.push_back({cardRectOf(card), d.isSelf ? self : cardLook_.colours(d.sex, false).border});
         }
         minimap->setCards(std::move(mini));
         syncMinimap();
@@ -489,8 +506,8 @@ void ChartView::keyPressEvent(QKeyEvent* event) {
         return pan(0, kArrowStep);
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!impl_.focused.isEmpty()) {
-            Q_EMIT impl_.q.personActivated(impl_.focused);
+        if (!impl_.focused.empty()) {
+            Q_EMIT impl_.q.personActivated(QString::fromStdString(impl_.focused));
             return;
         }
         break;
@@ -514,7 +531,7 @@ bool ChartView::focusNextPrevChild(bool next) {
 
 void ChartView::focusInEvent(QFocusEvent* event) {
     QGraphicsView::focusInEvent(event);
-    if (impl_.focused.isEmpty() &&
+    if (impl_.focused.empty() &&
         (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason))
         impl_.moveFocus(event->reason() == Qt::TabFocusReason);
     else if (CardItem* card = impl_.cardOf(impl_.focused))
@@ -588,8 +605,9 @@ ChartCanvas::ChartCanvas(QWidget* parent)
 }
 
 ChartCanvas::~ChartCanvas() {
-    // The items call back into the canvas while the scene deletes them.
-    d_->scene->clear();
+    // The view and the items call back into the canvas's state: they go before it does.
+    delete d_->view;
+    delete d_->scene;
 }
 
 void ChartCanvas::setChart(const family::Chart& chart, const ChartLook& look) {
@@ -620,18 +638,18 @@ void ChartCanvas::setDragToLink(bool on) {
 }
 
 void ChartCanvas::setSelectedPerson(const QString& personId) {
-    if (personId == d_->selected)
+    if (personId.toStdString() == d_->selected)
         return;
-    const QString old = d_->selected;
-    d_->selected = personId;
+    const std::string old = d_->selected;
+    d_->selected = personId.toStdString();
     if (CardItem* card = d_->cardOf(old))
         card->update();
-    if (CardItem* card = d_->cardOf(personId))
+    if (CardItem* card = d_->cardOf(d_->selected))
         card->update();
 }
 
 QString ChartCanvas::selectedPerson() const {
-    return d_->selected;
+    return QString::fromStdString(d_->selected);
 }
 
 void ChartCanvas::centreOnSelf() {
@@ -666,38 +684,41 @@ QGraphicsView* ChartCanvas::view() const {
 }
 
 QPointF ChartCanvas::cardTopLeft(const QString& nodeId) const {
-    const QRectF r = d_->nodeRect(nodeId);
+    const QRectF r = d_->nodeRect(nodeId.toStdString());
     return r.isNull() ? QPointF() : r.topLeft();
 }
 
 QString ChartCanvas::dropTarget(const QString& draggedId, QPointF droppedTopLeft) const {
-    QString best;
+    const std::string dragged = draggedId.toStdString();
+    const std::string* best = nullptr;
     double bestDistance = kDropDistance;
     for (const auto& [id, card] : d_->cards) {
-        if (id == draggedId || card->node().type != u"person")
+        if (id == dragged || card->node().type != "person")
             continue;
         const double distance = QLineF(card->node().position, droppedTopLeft).length();
-        if (distance < bestDistance || (distance == bestDistance && !best.isEmpty() && id < best)) {
+        if (distance < bestDistance || (best && distance == bestDistance && id < *best)) {
             bestDistance = distance;
-            best = id;
+            best = &id;
         }
     }
-    return best;
+    return best ? QString::fromStdString(*best) : QString();
 }
 
 QGraphicsItem* ChartCanvas::itemFor(const QString& nodeId) const {
-    if (CardItem* card = d_->cardOf(nodeId))
+    const std::string id = nodeId.toStdString();
+    if (CardItem* card = d_->cardOf(id))
         return card;
-    auto it = d_->edges.find(nodeId);
+    auto it = d_->edges.find(id);
     return it == d_->edges.end() ? nullptr : it->second;
 }
 
 QString ChartCanvas::focusedPerson() const {
-    return d_->focused;
+    return QString::fromStdString(d_->focused);
 }
 
 void ChartCanvas::focusPerson(const QString& personId) {
-    d_->setFocused(d_->cardOf(personId) ? personId : QString());
+    const std::string id = personId.toStdString();
+    d_->setFocused(d_->cardOf(id) ? id : std::string());
 }
 
 void ChartCanvas::resizeEvent(QResizeEvent* event) {
@@ -710,23 +731,23 @@ void paintSampleCard(QPainter& painter, const QRectF& rect, const family::ChartD
                      const QString& subLabel) {
     const chart::CardLook look = chart::CardLook::resolve(QString::fromStdString(design.id), accent, {});
     chart::NodeData data;
-    data.type = QStringLiteral("person");
+    data.type = "person";
     data.size = {family::kCardWidth, family::kCardHeight};
-    data.name = name;
-    data.initials = initialsOf(name);
-    data.sex = sex;
+    data.name = name.toStdString();
+    data.sex = sex.toStdString();
     data.isSelf = isSelf;
     const QStaticText text = chart::nameLayout(name, look.nameFont);
-    const QString none;
+    const QStaticText sub = chart::lineLayout(subLabel, look.subFont, family::kCardWidth - 20);
+    const QStaticText initials = chart::lineLayout(initialsOf(name), look.initialsFont, 56);
+    const QStaticText none;
+    const auto [height, top] = chart::cardHeightAndTop(look, text.size().height(), false);
     painter.save();
     painter.translate(rect.topLeft());
-    const double scale = std::min(rect.width() / family::kCardWidth, rect.height() / family::kCardHeight);
+    const double scale = std::min(rect.width() / family::kCardWidth, rect.height() / height);
     painter.scale(scale, scale);
-    const double content = 56 + 8 + text.size().height() + 3 + QFontMetricsF(look.subFont).height();
+    // Drawn in full however small: a preview is looked at closely.
     chart::paintPersonCard(painter,
-                           chart::CardPaint{data, look, text, subLabel, none, nullptr, family::kCardHeight,
-                                            14 + (family::kCardHeight - 24 - content) / 2},
-                           std::max(1.0, scale));
+                           chart::CardPaint{data, look, text, sub, none, initials, nullptr, height, top}, 1);
     painter.restore();
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace kh::app::chart {
 
@@ -27,8 +28,13 @@ constexpr double kDetailScale = 0.45;
 constexpr double kShadowScale = 0.5;
 constexpr double kDragStart = 4; // pixels of movement before a press becomes a drag
 
+// Colours are parsed once each: the same few come back for every card and line.
 QColor colourOf(const std::string& css) {
-    return QColor(QString::fromStdString(css));
+    static std::unordered_map<std::string, QColor> parsed;
+    auto it = parsed.find(css);
+    if (it == parsed.end())
+        it = parsed.emplace(css, QColor(QString::fromStdString(css))).first;
+    return it->second;
 }
 
 // "rgba(r,g,b,a)" or a hex colour.
@@ -175,45 +181,73 @@ CardLook CardLook::resolve(const QString& designId, const QString& accent,
     look.labels = labels;
     look.canvas = colourOf(look.design->canvas);
     look.dots = colourOf(look.design->dots);
+    const family::SelfColours self = family::selfColours(look.accent);
+    look.selfRing = colourOf(self.ring);
+    look.badge = colourOf(self.badge);
+    look.badgeText = colourOf(self.badgeText);
     const QFont base = fontFromStack(family::cardFont(*look.design), look.design->serif);
     look.nameFont = sized(base, 14, QFont::Bold);
     look.subFont = sized(base, 11, QFont::Normal);
     look.initialsFont = sized(base, 18, QFont::Bold);
     look.badgeFont = sized(base, 9, QFont::ExtraBold);
     look.pillFont = sized(base, 10, QFont::Bold);
+    look.nameLine = QFontMetricsF(look.nameFont).height();
+    look.subLine = QFontMetricsF(look.subFont).height();
+    const char* sexes[] = {"male", "female", ""};
+    for (int s = 0; s < 3; ++s)
+        for (int isSelf = 0; isSelf < 2; ++isSelf) {
+            const family::CardStyle style = family::cardStyle(*look.design, sexes[s], isSelf, look.accent);
+            CardColours& c = look.colours_[s][isSelf];
+            c.background = colourOf(style.background);
+            c.border = colourOf(style.borderColour);
+            c.ring = colourOf(family::sexColours(sexes[s]).ring);
+            c.name = colourOf(style.nameColour);
+            c.sub = colourOf(style.subColour);
+            c.borderWidth = style.borderWidth;
+            c.radius = style.radius;
+            const Shadow shadow = parseShadow(style.shadow);
+            c.shadowOffset = shadow.dy;
+            c.shadowBlur = shadow.blur;
+            c.shadow = shadow.colour;
+        }
     return look;
+}
+
+const CardColours& CardLook::colours(const std::string& sex, bool isSelf) const {
+    const int s = sex == "male" ? 0 : sex == "female" ? 1 : 2;
+    return colours_[s][isSelf ? 1 : 0];
 }
 
 NodeData NodeData::from(const family::ChartNode& node) {
     NodeData d;
-    d.id = QString::fromStdString(node.id);
-    d.type = QString::fromStdString(node.type);
+    d.id = node.id;
+    d.type = node.type;
     d.position = {node.position.x, node.position.y};
     d.size = {node.width, node.height};
     d.z = node.zIndex;
     d.draggable = node.draggable;
     d.selectable = node.selectable;
     if (node.type == "addRelative") {
-        d.kind = QString::fromStdString(node.kind);
-        d.anchorId = QString::fromStdString(node.anchorId);
-        d.label = QString::fromStdString(node.label);
-        d.sex = QString::fromStdString(node.sex);
+        d.kind = node.kind;
+        d.anchorId = node.anchorId;
+        d.label = node.label;
+        d.sex = node.sex;
         return d;
     }
     if (node.type != "person" || !node.person)
         return d;
     const family::Json& person = *node.person;
-    const std::string name = family::fullName(person);
-    d.name = name.empty() ? QStringLiteral("Unknown person") : QString::fromStdString(name);
-    d.initials = QString::fromStdString(family::cardInitials(person));
-    d.dates = QString::fromStdString(family::cardDatesLine(person));
-    d.sex = QString::fromStdString(family::text(person, "sex"));
-    d.group = QString::fromStdString(family::text(person, "group"));
-    const family::Json* photo = person.is_object() && person.contains("photo") ? &person["photo"] : nullptr;
-    if (photo)
-        d.photoPath = QString::fromStdString(family::text(*photo, "path"));
+    d.name = family::fullName(person);
+    if (d.name.empty())
+        d.name = "Unknown person";
+    d.initials = family::cardInitials(person);
+    d.dates = family::cardDatesLine(person);
+    d.sex = family::text(person, "sex");
+    d.group = family::text(person, "group");
+    if (person.is_object())
+        if (auto photo = person.find("photo"); photo != person.end())
+            d.photoPath = family::text(*photo, "path");
     d.relationLabel = family::text(person, "displayRelationship");
-    d.personGroup = family::text(person, "group");
     d.kinship = node.kinship;
     d.isSelf = node.isSelf;
     d.canCollapse = node.canCollapse;
@@ -232,13 +266,33 @@ QStaticText nameLayout(const QString& name, const QFont& font) {
     return text;
 }
 
+QStaticText lineLayout(const QString& text, const QFont& font, double width) {
+    QStaticText out(QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
+    out.setTextFormat(Qt::PlainText);
+    out.prepare(QTransform(), font);
+    return out;
+}
+
+std::pair<double, double> cardHeightAndTop(const CardLook& look, double nameHeight, bool hasDates) {
+    double content = kPhoto + kNameGap + nameHeight + kSubGap + look.subLine;
+    if (hasDates)
+        content += kDatesGap + look.subLine;
+    const double height = std::max(family::kCardHeight, kPadTop + content + kPadBottom);
+    return {height, kPadTop + (height - kPadTop - kPadBottom - content) / 2};
+}
+
+namespace {
+// Draws a one-line text centred on `centreX` with its top at `top`.
+void drawCentred(QPainter& p, const QStaticText& text, double centreX, double top) {
+    p.drawStaticText(QPointF(centreX - text.size().width() / 2, top), text);
+}
+} // namespace
+
 void paintPersonCard(QPainter& p, const CardPaint& card, double lod) {
     const NodeData& d = card.data;
     const family::ChartDesign& design = *card.look.design;
-    const family::CardStyle style =
-        family::cardStyle(design, d.sex.toStdString(), d.isSelf, card.look.accent);
+    const CardColours& c = card.look.colours(d.sex, d.isSelf);
     const QRectF rect(0, 0, d.size.width(), card.height);
-    const QColor background = colourOf(style.background), border = colourOf(style.borderColour);
     const bool detail = lod >= kDetailScale;
 
     if (card.selected || card.focused) {
@@ -246,100 +300,91 @@ void paintPersonCard(QPainter& p, const CardPaint& card, double lod) {
         p.setRenderHint(QPainter::Antialiasing, detail);
         p.setBrush(Qt::NoBrush);
         if (card.selected) {
-            QColor ring = colourOf(family::sexColours(d.sex.toStdString()).ring);
-            if (d.isSelf)
-                ring = colourOf(family::selfColours(card.look.accent).ring);
-            p.setPen(QPen(ring, 3));
-            p.drawRoundedRect(rect.adjusted(-5, -5, 5, 5), style.radius + 5, style.radius + 5);
+            p.setPen(QPen(d.isSelf ? card.look.selfRing : c.ring, 3));
+            p.drawRoundedRect(rect.adjusted(-5, -5, 5, 5), c.radius + 5, c.radius + 5);
         }
         if (card.focused) {
             p.setPen(QPen(colourOf(design.nameColour), 1.5, Qt::DashLine));
-            p.drawRoundedRect(rect.adjusted(-9, -9, 9, 9), style.radius + 9, style.radius + 9);
+            p.drawRoundedRect(rect.adjusted(-9, -9, 9, 9), c.radius + 9, c.radius + 9);
         }
         p.restore();
     }
 
     if (!detail) {
         // Far away: a plain block in the card's colours.
-        p.fillRect(rect, design.bevelled ? background : border);
-        p.fillRect(rect.adjusted(3, 3, -3, -3), background);
+        p.fillRect(rect, design.bevelled ? c.background : c.border);
+        p.fillRect(rect.adjusted(3, 3, -3, -3), c.background);
         return;
     }
 
     p.setRenderHint(QPainter::Antialiasing);
     if (!design.bevelled && lod >= kShadowScale) {
-        const Shadow s = parseShadow(style.shadow);
-        const QImage& img = shadowImage(rect.size(), style.radius, s.blur, s.colour);
-        const double m = std::ceil(s.blur);
-        p.drawImage(QRectF(-m, -m + s.dy, img.width(), img.height()), img);
+        const QImage& img = shadowImage(rect.size(), c.radius, c.shadowBlur, c.shadow);
+        const double m = std::ceil(c.shadowBlur);
+        p.drawImage(QRectF(-m, -m + c.shadowOffset, img.width(), img.height()), img);
     }
     if (design.bevelled) {
-        p.fillRect(rect, background);
+        p.fillRect(rect, c.background);
         paintBevel(p, rect);
         if (d.isSelf) {
-            p.setPen(QPen(colourOf(family::selfColours(card.look.accent).ring), 2));
+            p.setPen(QPen(card.look.selfRing, 2));
             p.setBrush(Qt::NoBrush);
             p.drawRect(rect.adjusted(4, 4, -4, -4));
         }
     } else {
-        const double bw = style.borderWidth;
-        p.setPen(QPen(border, bw));
-        p.setBrush(background);
-        p.drawRoundedRect(rect.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), style.radius, style.radius);
+        const double bw = c.borderWidth;
+        p.setPen(QPen(c.border, bw));
+        p.setBrush(c.background);
+        p.drawRoundedRect(rect.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), c.radius, c.radius);
     }
 
     const double cx = rect.width() / 2;
     // Group dot, top left.
-    if (!family::groupLabel(d.personGroup).empty() && !d.isSelf) {
+    if (!d.isSelf && !family::groupLabel(d.group).empty()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(colourOf(family::groupColour(d.personGroup)));
+        p.setBrush(colourOf(family::groupColour(d.group)));
         p.drawEllipse(QPointF(14, 14), 4.5, 4.5);
     }
     // "YOU" badge, top right.
     if (d.isSelf) {
-        const family::SelfColours self = family::selfColours(card.look.accent);
         const QRectF badge(rect.width() - 46, 8, 38, 16);
         p.setPen(Qt::NoPen);
-        p.setBrush(colourOf(self.badge));
+        p.setBrush(card.look.badge);
         p.drawRoundedRect(badge, 8, 8);
-        p.setPen(colourOf(self.badgeText));
+        p.setPen(card.look.badgeText);
         p.setFont(card.look.badgeFont);
         p.drawText(badge, Qt::AlignCenter, QStringLiteral("YOU"));
     }
 
     // Photo frame with the photo or the initials.
-    const QColor ring = colourOf(family::sexColours(d.sex.toStdString()).ring);
     const QRectF frame(cx - kPhoto / 2, card.contentTop, kPhoto, kPhoto);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawEllipse(frame);
     if (card.photo) {
-        const QRectF inner = frame.adjusted(kPhotoRing, kPhotoRing, -kPhotoRing, -kPhotoRing);
-        p.drawImage(inner, *card.photo);
+        p.drawImage(frame.adjusted(kPhotoRing, kPhotoRing, -kPhotoRing, -kPhotoRing), *card.photo);
     } else {
-        p.setPen(ring);
+        p.setPen(c.ring);
         p.setFont(card.look.initialsFont);
-        p.drawText(frame, Qt::AlignCenter, d.initials);
+        p.drawStaticText(frame.center() -
+                             QPointF(card.initials.size().width(), card.initials.size().height()) / 2,
+                         card.initials);
     }
-    p.setPen(QPen(ring, kPhotoRing));
+    p.setPen(QPen(c.ring, kPhotoRing));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(frame.adjusted(kPhotoRing / 2, kPhotoRing / 2, -kPhotoRing / 2, -kPhotoRing / 2));
 
     // Name, sub-label and dates.
     double y = frame.bottom() + kNameGap;
     p.setFont(card.look.nameFont);
-    p.setPen(colourOf(style.nameColour));
+    p.setPen(c.name);
     p.drawStaticText(QPointF(kPadSide, y), card.name);
     y += card.name.size().height() + kSubGap;
-    const QFontMetricsF sub(card.look.subFont);
     p.setFont(card.look.subFont);
-    p.setPen(colourOf(style.subColour));
-    p.drawText(QRectF(kPadSide, y, kTextWidth, sub.height()), Qt::AlignHCenter | Qt::AlignTop, card.sub);
-    if (!card.dates.isEmpty()) {
-        y += sub.height() + kDatesGap;
-        p.drawText(QRectF(kPadSide, y, kTextWidth, sub.height()), Qt::AlignHCenter | Qt::AlignTop,
-                   card.dates);
-    }
+    p.setPen(c.sub);
+    drawCentred(p, card.sub, cx, y);
+    if (!d.dates.empty())
+        drawCentred(p, card.dates, cx, y + card.look.subLine + kDatesGap);
 
     // Branch button straddling the top edge.
     if (d.canCollapse && !d.isSelf) {
@@ -348,9 +393,7 @@ void paintPersonCard(QPainter& p, const CardPaint& card, double lod) {
         const double w = fm.horizontalAdvance(text) + 16;
         const QRectF pill(cx - w / 2, -9, w, 18);
         p.setPen(Qt::NoPen);
-        p.setBrush(border.isValid() && !design.bevelled
-                       ? border
-                       : colourOf(family::sexColours(d.sex.toStdString()).border));
+        p.setBrush(design.bevelled ? colourOf(family::sexColours(d.sex).border) : c.border);
         p.drawRoundedRect(pill, 9, 9);
         p.setPen(Qt::white);
         p.setFont(card.look.pillFont);
@@ -362,7 +405,7 @@ namespace {
 
 void paintGhostCard(QPainter& p, const NodeData& d, const CardLook& look, double lod) {
     const QRectF rect(0, 0, d.size.width(), d.size.height());
-    const QColor colour = colourOf(family::sexColours(d.sex.toStdString()).border);
+    const QColor colour = colourOf(family::sexColours(d.sex).border);
     if (lod < kDetailScale) {
         p.fillRect(rect, colour);
         p.fillRect(rect.adjusted(2, 2, -2, -2), Qt::white);
@@ -383,7 +426,7 @@ void paintGhostCard(QPainter& p, const NodeData& d, const CardLook& look, double
     p.setFont(font);
     p.setPen(QColor(0x4b, 0x55, 0x63));
     p.drawText(QRectF(kPadSide, circle.bottom() + 10, kTextWidth, 20), Qt::AlignHCenter | Qt::AlignTop,
-               d.label);
+               QString::fromStdString(d.label));
 }
 
 } // namespace
@@ -396,8 +439,7 @@ CardItem::CardItem(ItemHost& host, NodeData data)
     setAcceptedMouseButtons(Qt::LeftButton);
     setPos(data_.position);
     setZValue(10 + data_.z);
-    QGraphicsItem::setData(0, data_.id);
-    layOut();
+    measure();
 }
 
 void CardItem::setNode(NodeData data) {
@@ -407,40 +449,49 @@ void CardItem::setNode(NodeData data) {
     data_ = std::move(data);
     setPos(data_.position);
     setZValue(10 + data_.z);
-    layOut();
+    measure();
     update();
 }
 
 void CardItem::restyle() {
     prepareGeometryChange();
-    layOut();
+    measure();
     update();
 }
 
-void CardItem::layOut() {
+void CardItem::measure() {
+    textsReady_ = false;
     height_ = data_.size.height();
-    if (data_.type != u"person")
+    if (data_.type != "person")
         return;
     const CardLook& look = host_.cardLook();
-    const std::string* kin = data_.kinship ? &*data_.kinship : nullptr;
+    // Most names fit on one line; only the others are laid out now.
+    const QString name = QString::fromStdString(data_.name);
+    nameHeight_ = QFontMetricsF(look.nameFont).horizontalAdvance(name) <= kTextWidth
+                      ? look.nameLine
+                      : nameLayout(name, look.nameFont).size().height();
+    std::tie(height_, contentTop_) = cardHeightAndTop(look, nameHeight_, !data_.dates.empty());
+}
+
+QString CardItem::subLabel() const {
     family::Json person = family::Json::object();
     person["displayRelationship"] = data_.relationLabel;
-    person["group"] = data_.personGroup;
-    sub_ = QString::fromStdString(family::cardSubLabel(person, data_.isSelf, kin, look.labels));
-    nameText_ = nameLayout(data_.name, look.nameFont);
-    const QFontMetricsF fm(look.subFont);
-    subShown_ = fm.elidedText(sub_, Qt::ElideRight, kTextWidth);
-    datesShown_ = fm.elidedText(data_.dates, Qt::ElideRight, kTextWidth);
-    double content = kPhoto + kNameGap + nameText_.size().height() + kSubGap + fm.height();
-    if (!data_.dates.isEmpty())
-        content += kDatesGap + fm.height();
-    height_ = std::max(data_.size.height(), kPadTop + content + kPadBottom);
-    contentTop_ = kPadTop + (height_ - kPadTop - kPadBottom - content) / 2;
-    setToolTip(QStringLiteral("%1\n%2").arg(data_.name, sub_));
+    person["group"] = data_.group;
+    const std::string* kin = data_.kinship ? &*data_.kinship : nullptr;
+    return QString::fromStdString(family::cardSubLabel(person, data_.isSelf, kin, host_.cardLook().labels));
+}
+
+void CardItem::layOutTexts() {
+    const CardLook& look = host_.cardLook();
+    nameText_ = nameLayout(QString::fromStdString(data_.name), look.nameFont);
+    subText_ = lineLayout(subLabel(), look.subFont, kTextWidth);
+    datesText_ = lineLayout(QString::fromStdString(data_.dates), look.subFont, kTextWidth);
+    initialsText_ = lineLayout(QString::fromStdString(data_.initials), look.initialsFont, kPhoto);
+    textsReady_ = true;
 }
 
 QRectF CardItem::pillRect() const {
-    if (data_.type != u"person" || !data_.canCollapse || data_.isSelf)
+    if (data_.type != "person" || !data_.canCollapse || data_.isSelf)
         return {};
     const QFontMetricsF fm(host_.cardLook().pillFont);
     const double w = fm.horizontalAdvance(pillText(data_.collapsed)) + 16;
@@ -448,15 +499,15 @@ QRectF CardItem::pillRect() const {
 }
 
 QString CardItem::toolTipAt(QPointF local) const {
-    if (data_.type == u"addRelative")
-        return data_.label;
+    if (data_.type == "addRelative")
+        return QString::fromStdString(data_.label);
     if (pillRect().contains(local))
-        return data_.collapsed ? QObject::tr("Show %1's parents & ancestors").arg(data_.name)
-                               : QObject::tr("Hide %1's parents & ancestors").arg(data_.name);
-    const std::string groupText = family::groupLabel(data_.personGroup);
+        return data_.collapsed ? QObject::tr("Show %1's parents & ancestors").arg(name())
+                               : QObject::tr("Hide %1's parents & ancestors").arg(name());
+    const std::string groupText = family::groupLabel(data_.group);
     if (!groupText.empty() && !data_.isSelf && QRectF(8, 8, 12, 12).contains(local))
         return QString::fromStdString(groupText);
-    return QStringLiteral("%1\n%2").arg(data_.name, sub_);
+    return QStringLiteral("%1\n%2").arg(name(), subLabel());
 }
 
 QRectF CardItem::boundingRect() const {
@@ -475,17 +526,20 @@ QPainterPath CardItem::shape() const {
 
 void CardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
     const double lod = option->levelOfDetailFromTransform(painter->worldTransform());
-    if (data_.type == u"addRelative") {
+    if (data_.type == "addRelative") {
         paintGhostCard(*painter, data_, host_.cardLook(), lod);
         return;
     }
-    if (data_.type != u"person")
+    if (data_.type != "person")
         return;
+    const bool detail = lod >= kDetailScale;
+    if (detail && !textsReady_)
+        layOutTexts();
     const QImage* photo =
-        data_.photoPath.isEmpty() || lod < kDetailScale ? nullptr : host_.photo(data_.photoPath);
+        data_.photoPath.empty() || !detail ? nullptr : host_.photo(QString::fromStdString(data_.photoPath));
     paintPersonCard(*painter,
-                    CardPaint{data_, host_.cardLook(), nameText_, subShown_, datesShown_, photo, height_,
-                              contentTop_, host_.isSelected(data_.id), host_.isFocused(data_.id)},
+                    CardPaint{data_, host_.cardLook(), nameText_, subText_, datesText_, initialsText_, photo,
+                              height_, contentTop_, host_.isSelected(data_.id), host_.isFocused(data_.id)},
                     lod);
 }
 
@@ -497,7 +551,7 @@ void CardItem::mousePressEvent(QGraphicsSceneMouseEvent* event) {
 }
 
 void CardItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
-    if (!pressed_ || data_.type != u"person" || !data_.draggable || !host_.canDrag())
+    if (!pressed_ || data_.type != "person" || !data_.draggable || !host_.canDrag())
         return;
     const QPointF delta = event->scenePos() - pressScene_;
     if (!dragging_ &&
@@ -524,9 +578,13 @@ void CardItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
 }
 
 void CardItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
-    if (data_.type == u"person" && !pillRect().contains(event->pos()))
+    if (data_.type == "person" && !pillRect().contains(event->pos()))
         host_.cardDoubleClicked(data_.id);
     event->accept();
+}
+
+void CardItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event) {
+    hoverMoveEvent(event);
 }
 
 void CardItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event) {
@@ -539,30 +597,31 @@ void CardItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event) {
 
 EdgeData EdgeData::from(const family::ChartEdge& edge) {
     EdgeData d;
-    d.id = QString::fromStdString(edge.id);
-    d.source = QString::fromStdString(edge.source);
-    d.sourceHandle = QString::fromStdString(edge.sourceHandle);
-    d.target = QString::fromStdString(edge.target);
-    d.targetHandle = QString::fromStdString(edge.targetHandle);
-    d.type = QString::fromStdString(edge.type);
+    d.id = edge.id;
+    d.source = edge.source;
+    d.sourceHandle = edge.sourceHandle;
+    d.target = edge.target;
+    d.targetHandle = edge.targetHandle;
+    d.type = edge.type;
     d.stroke = colourOf(edge.style.stroke);
     d.width = edge.style.strokeWidth;
-    for (const QString& part : QString::fromStdString(edge.style.dash).split(u' ', Qt::SkipEmptyParts))
-        d.dash << part.toDouble() / std::max(0.5, d.width);
+    if (!edge.style.dash.empty())
+        for (const QString& part : QString::fromStdString(edge.style.dash).split(u' ', Qt::SkipEmptyParts))
+            d.dash << part.toDouble() / std::max(0.5, d.width);
     if (edge.label)
         d.label = QString::fromStdString(*edge.label);
     d.z = edge.zIndex;
     return d;
 }
 
-QPointF handlePoint(const QRectF& r, const QString& handle) {
-    if (handle == u"t" || handle == u"pt" || handle == u"jt")
+QPointF handlePoint(const QRectF& r, const std::string& handle) {
+    if (handle == "t" || handle == "pt" || handle == "jt")
         return {r.center().x(), r.top()};
-    if (handle == u"b" || handle == u"jb")
+    if (handle == "b" || handle == "jb")
         return {r.center().x(), r.bottom()};
-    if (handle == u"l")
+    if (handle == "l")
         return {r.left(), r.center().y()};
-    if (handle == u"r")
+    if (handle == "r")
         return {r.right(), r.center().y()};
     return r.center();
 }
@@ -606,7 +665,6 @@ QPainterPath roundedPolyline(const std::vector<QPointF>& points, double radius) 
 EdgeItem::EdgeItem(EdgeData data)
     : data_(std::move(data)) {
     setZValue(data_.z);
-    QGraphicsItem::setData(0, data_.id);
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
@@ -628,11 +686,11 @@ void EdgeItem::setEnds(QPointF from, QPointF to) {
 
 void EdgeItem::route() {
     prepareGeometryChange();
-    const QString& sh = data_.sourceHandle;
-    const QString& th = data_.targetHandle;
-    const bool sourceUp = sh == u"pt" || sh == u"t" || sh == u"jt";
-    const bool sourceSide = sh == u"l" || sh == u"r";
-    if (data_.type == u"straight") {
+    const std::string& sh = data_.sourceHandle;
+    const std::string& th = data_.targetHandle;
+    const bool sourceUp = sh == "pt" || sh == "t" || sh == "jt";
+    const bool sourceSide = sh == "l" || sh == "r";
+    if (data_.type == "straight") {
         path_ = QPainterPath(from_);
         path_.lineTo(to_);
         labelAt_ = (from_ + to_) / 2;
@@ -641,7 +699,7 @@ void EdgeItem::route() {
         const double top = std::min(from_.y(), to_.y()) - 20;
         path_ = roundedPolyline({from_, {from_.x(), top}, {to_.x(), top}, to_}, 5);
         labelAt_ = {(from_.x() + to_.x()) / 2, top};
-    } else if (sourceSide && (th == u"l" || th == u"r")) {
+    } else if (sourceSide && (th == "l" || th == "r")) {
         const double mid = (from_.x() + to_.x()) / 2;
         path_ = roundedPolyline({from_, {mid, from_.y()}, {mid, to_.y()}, to_}, 5);
         labelAt_ = {mid, (from_.y() + to_.y()) / 2};

@@ -152,9 +152,12 @@ TEST_F(Canvas, ChangingOnePersonKeepsEveryItem) {
     canvas.setChart(chart, {});
     for (const auto& [id, item] : before)
         EXPECT_EQ(canvas.itemFor(id), item) << id.toStdString();
-    EXPECT_TRUE(canvas.itemFor("mum")->toolTip().contains("Marisol"));
-    EXPECT_FALSE(canvas.itemFor("dad")->toolTip().contains("Marisol"));
-    auto* partner = static_cast<chart::CardItem*>(canvas.itemFor("ptnr"));
+    auto card = [&](const char* id) {
+        return static_cast<chart::CardItem*>(canvas.itemFor(id));
+    };
+    EXPECT_EQ(card("mum")->name(), "Marisol Reyes");
+    EXPECT_EQ(card("dad")->name(), "Diego Reyes");
+    auto* partner = card("ptnr");
     EXPECT_GT(partner->cardHeight(), family::kCardHeight) << "a long name makes the card taller";
 
     // A person removed takes their card and lines with them; a new one gets a card.
