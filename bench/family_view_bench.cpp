@@ -52,7 +52,7 @@ struct Library {
 
 void familyViewFirstPaint(benchmark::State& state) {
     Library library(kh::bench::importedLibraryOf(int(state.range(0))));
-    double buildMs = 0, shownNodes = 0;
+    double buildMs = 0, shownNodes = 0, makeMs = 0, paintMs = 0;
     for (auto _ : state) {
         QWidget window;
         window.resize(1480, 940);
@@ -62,10 +62,12 @@ void familyViewFirstPaint(benchmark::State& state) {
         clock.start();
         auto* view = new kh::app::FamilyView(*library.context);
         column->addWidget(view);
+        makeMs = double(clock.nsecsElapsed()) / 1e6; // the view made: chart built and handed to the canvas
         window.show();
         QCoreApplication::processEvents();
         const QPixmap frame = window.grab();
         const double totalMs = double(clock.nsecsElapsed()) / 1e6;
+        paintMs = totalMs - makeMs;
         benchmark::DoNotOptimize(frame.cacheKey());
         buildMs = view->lastChartBuildMs();
         shownNodes = double(view->chart().nodes.size());
@@ -74,6 +76,8 @@ void familyViewFirstPaint(benchmark::State& state) {
     }
     state.counters["build_ms"] = buildMs;
     state.counters["nodes"] = shownNodes;
+    state.counters["make_ms"] = makeMs;   // of the last iteration
+    state.counters["paint_ms"] = paintMs; // show, layout and the first rendering of the window
 }
 BENCHMARK(familyViewFirstPaint)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
