@@ -7,6 +7,7 @@
 #include "app/context/shell_services.h"
 #include "app/context/store_adapter.h"
 #include "app/context/view_context.h"
+#include "app/tree/chart_canvas.h"
 #include "app/tree/family_view.h"
 #include "app/ui/theme.h"
 #include "core/library/commands.h"
@@ -80,6 +81,21 @@ void familyViewFirstPaint(benchmark::State& state) {
     state.counters["paint_ms"] = paintMs; // show, layout and the first rendering of the window
 }
 BENCHMARK(familyViewFirstPaint)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+
+// The canvas alone taking the same chart (a new canvas each time, as when the view opens).
+void canvasTakesChart(benchmark::State& state) {
+    const Json& doc = kh::bench::importedLibraryOf(int(state.range(0)));
+    kh::family::ChartInput input(doc["profile"], doc["people"], doc["relationships"]);
+    const kh::family::Chart chart = kh::family::buildChart(input);
+    for (auto _ : state) {
+        kh::app::ChartCanvas canvas;
+        canvas.resize(1174, 731);
+        canvas.setChart(chart, {});
+        benchmark::DoNotOptimize(canvas.zoom());
+    }
+    state.counters["nodes"] = double(chart.nodes.size());
+}
+BENCHMARK(canvasTakesChart)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
 } // namespace
 
