@@ -563,6 +563,7 @@ ChartCanvas::ChartCanvas(QWidget* parent)
     d_->controls = new QFrame(this);
     d_->controls->setObjectName(QStringLiteral("chartZoomControls"));
     d_->controls->setProperty("card", true);
+    d_->controls->setProperty("auditOverlay", true); // floats over the chart on purpose
     auto* row = new QHBoxLayout(d_->controls);
     row->setContentsMargins(3, 3, 3, 3);
     row->setSpacing(2);
@@ -592,6 +593,7 @@ ChartCanvas::ChartCanvas(QWidget* parent)
         connect(theme, &ThemeController::themeChanged, this, [this] { d_->restyleControls(); });
 
     d_->minimap = new chart::Minimap(this);
+    d_->minimap->setProperty("auditOverlay", true); // floats over the chart on purpose
     connect(d_->minimap, &chart::Minimap::centreRequested, this, [this](QPointF at) {
         d_->userMoved();
         d_->view->centerOn(at);

@@ -13,6 +13,7 @@
 #include "app/tree/generations_menu.h"
 #include "app/tree/tree_sides.h"
 #include "app/tree/tree_welcome.h"
+#include "app/ui/notices.h"
 #include "app/ui/toggle_row.h"
 #include "support/temp_dir.h"
 
