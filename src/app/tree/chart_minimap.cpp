@@ -12,6 +12,7 @@ namespace kh::app::chart {
 
 namespace {
 constexpr double kPad = 8;
+constexpr double kMinFrame = 8; // the smallest frame drawn round the part in view
 } // namespace
 
 Minimap::Minimap(QWidget* parent)
@@ -76,15 +77,20 @@ void Minimap::paintEvent(QPaintEvent*) {
     p.setClipPath(clip);
     p.drawImage(QPointF(0, 0), cache_);
     if (!view_.isNull()) {
-        // Dim everything outside the part in view.
+        // Dim everything outside the part in view; on a very wide tree that part is still shown as a
+        // frame big enough to see and grab.
+        QRectF shown = sceneToMap(view_);
+        const QPointF centre = shown.center();
+        shown.setSize(shown.size().expandedTo(QSizeF(kMinFrame, kMinFrame)));
+        shown.moveCenter(centre);
         QPainterPath outside;
         outside.addRect(rect());
         QPainterPath inside;
-        inside.addRect(sceneToMap(view_));
+        inside.addRect(shown);
         p.fillPath(outside.subtracted(inside), QColor(240, 240, 240, 150));
-        p.setPen(QPen(QColor(QString::fromLatin1(kBorder)).darker(140), 1));
+        p.setPen(QPen(QColor(QString::fromLatin1(kBorder)).darker(160), 1.5));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(sceneToMap(view_));
+        p.drawRect(shown);
     }
     p.setClipping(false);
     p.setPen(QPen(QColor(QString::fromLatin1(kBorder)), 1));
