@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -255,6 +256,30 @@ GedcomChooser::GedcomChooser(QWidget* host, std::shared_ptr<const GedcomReading>
     else
         import_->setEnabled(false);
     showChosenInList();
+    fitToHost(); // ModalDialog already watches the host's size; eventFilter() refits on a resize
+}
+
+void GedcomChooser::fitToHost() {
+    auto* scroll = card()->findChild<QScrollArea*>();
+    const QWidget* host = parentWidget();
+    if (!scroll || !host)
+        return;
+    // The dialog's body scrolls only when the window is too short for it: the list gives up rows
+    // first (down to three), so the profile box and the buttons stay in sight.
+    list_->setFixedHeight(kListHeight);
+    scroll->setMinimumHeight(0);
+    const int width = std::min(static_cast<int>(Width::Normal), std::max(320, host->width() - 48));
+    QLayout* bodyLayout = scroll->widget()->layout();
+    int bodyHeight = bodyLayout->hasHeightForWidth() ? bodyLayout->totalHeightForWidth(width)
+                                                     : bodyLayout->totalSizeHint().height();
+    const int chrome = card()->sizeHint().height() - scroll->sizeHint().height();
+    const int room = static_cast<int>(host->height() * 0.88) - chrome;
+    if (bodyHeight > room) {
+        const int shrink = std::min(bodyHeight - room, kListHeight - 3 * kRowHeight);
+        list_->setFixedHeight(kListHeight - shrink);
+        bodyHeight -= shrink;
+    }
+    scroll->setMinimumHeight(std::max(0, std::min(bodyHeight, room)));
 }
 
 void GedcomChooser::choose(const std::string& tag) {
@@ -285,6 +310,8 @@ void GedcomChooser::accept() {
 }
 
 bool GedcomChooser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitToHost(); // before the dialog places itself on the new size
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

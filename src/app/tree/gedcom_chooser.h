@@ -67,6 +67,7 @@ protected:
 private:
     void accept();
     void showChosenInList();
+    void fitToHost();
 
     std::shared_ptr<const GedcomReading> reading_;
     CandidateListModel* model_;

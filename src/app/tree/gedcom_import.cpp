@@ -97,6 +97,14 @@ void GedcomImport::startWithFile(const QString& path) {
         [this](GedcomReading reading) { readingDone(std::move(reading)); });
 }
 
+GedcomChooser* GedcomImport::chooser() const {
+    return chooser_;
+}
+
+GedcomProgress* GedcomImport::progress() const {
+    return progress_;
+}
+
 bool GedcomImport::busy() const {
     return busy_;
 }

@@ -39,8 +39,8 @@ public:
     void forget(); // leaving the family view forgets the undo record
 
     // The dialogs of the flow while they are open (tests and screenshots).
-    GedcomChooser* chooser() const { return chooser_; }
-    GedcomProgress* progress() const { return progress_; }
+    GedcomChooser* chooser() const;
+    GedcomProgress* progress() const;
     // Work that ends sooner than this shows no progress dialog (tests shorten it).
     void setProgressDelay(int milliseconds) { progressDelay_.setInterval(milliseconds); }
 

@@ -39,9 +39,10 @@ struct ThemeTokens {
     QColor border, borderStrong;
     QColor accent, accentSoft, accentText, accentHover;
     QColor ok, warn, danger, info;
-    QColor backdrop;               // dims the window behind a dialog
-    QColor choiceLine, choiceFill; // the chosen row of a pick list
-    QString sidebar;               // CSS gradient or colour text
+    QColor backdrop; // dims the window behind a dialog
+    // The chosen row of a pick list: its outline and fill.
+    QColor choiceLine, choiceFill;
+    QString sidebar; // CSS gradient or colour text
     QColor sidebarText;
     int radius = 8, radiusSm = 6;
 
