@@ -4,8 +4,10 @@
 #include "app/home/about_myself_view.h"
 #include "app/home/about_view.h"
 #include "app/home/dashboard_view.h"
+#include "app/home/profile_editor.h"
 #include "app/records/locations_view.h"
 #include "app/records/timeline_view.h"
+#include "app/tree/family_view.h"
 
 #include <functional>
 
@@ -29,6 +31,14 @@ ViewPage* makeView(const QString& route, ViewContext& context) {
         {QStringLiteral("locations"),
          [](ViewContext& c) {
              return new LocationsView(c);
+         }},
+        {QStringLiteral("family"),
+         [](ViewContext& c) {
+             auto* view = new FamilyView(c);
+             // Double-clicking the user's own card edits their profile.
+             QObject::connect(view, &FamilyView::profileEditRequested, view,
+                              [view, &c] { ProfileEditor::open(view->window(), c.store()); });
+             return view;
          }},
         {QStringLiteral("about"),
          [](ViewContext& c) {

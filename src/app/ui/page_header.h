@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
@@ -24,10 +25,19 @@ public:
     // Shows the setting the toggle stands for: moon for dark, sun for light, compass for system.
     void showTheme(const QString& setting);
 
+    // Whether the view's buttons sit on a row of their own under the titles (a narrow window).
+    bool actionsWrapped() const { return wrapped_; }
+
 Q_SIGNALS:
     void themeToggleClicked();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void placeActions();
+    QGridLayout* grid_;
+    bool wrapped_ = false;
     QLabel* title_;
     QLabel* subtitle_;
     QHBoxLayout* actions_;

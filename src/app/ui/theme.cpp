@@ -235,6 +235,29 @@ QWidget#toggleRow { border-bottom: 1px solid @rowLine; }
 QLabel#toggleTitle { font-weight: 700; }
 QLabel#toggleDescription { color: @textSoft; }
 QWidget#localizedNameBlock { border: 1px solid @border; border-radius: @radiuspx; background: @surface2; }
+
+QFrame#welcomeBox { border: 1px solid @border; border-radius: 10px; background: @surface2; }
+QFrame#welcomeBox QLabel { background: transparent; }
+QLabel#privateMapNote { color: @textSoft; }
+QFrame#treeMenu { background: @surface; border: 1px solid @borderStrong; border-radius: 10px; }
+QFrame#treeMenu QLabel { background: transparent; }
+QLabel#treeMenuTitle { font-size: 14px; font-weight: 700; }
+QLabel[role="menuSection"] { font-size: 13px; font-weight: 700; color: @textSoft; }
+QLabel[role="generationMark"] { color: @textSoft; font-size: 12px; }
+QLabel[role="generationMark"][current="true"] { color: @text; font-weight: 800; }
+QFrame[role="designOption"] { border: 1px solid transparent; border-radius: 8px; background: transparent; }
+QFrame[role="designOption"]:hover { background: @surface2; }
+QFrame[role="designOption"]:focus { border: 1px solid @accent; }
+QFrame[role="designOption"][current="true"] { background: @accentSoft; }
+QPushButton[role="chartTool"], QPushButton[role="sideTab"] { background: @surface; color: @text; border: 1px solid @borderStrong;
+  border-radius: 16px; padding: 6px 12px; font-weight: 600; }
+QPushButton[role="chartTool"]:hover, QPushButton[role="sideTab"]:hover { background: @surface2; }
+QPushButton[role="chartTool"]:focus, QPushButton[role="sideTab"]:focus { border: 1px solid @accent; }
+QPushButton[role="sideTab"]:checked { background: @accent; color: @accentText; border-color: @accent; }
+QFrame#addModeBanner { background: @surface; border: 1px solid @accent; border-radius: 18px; }
+QFrame#addModeBanner QLabel { background: transparent; }
+QFrame#chartHint { background: @surface; border: 1px solid @border; border-radius: 14px; }
+QFrame#chartHint QLabel { background: transparent; color: @textSoft; font-size: 12px; }
 )");
     const double soft = t.dark ? 0.16 : 0.10;
     const double edge = t.dark ? 0.35 : 0.28;

@@ -7,6 +7,7 @@
 #include "app/records/timeline_view.h"
 #include "app/support/layout_audit.h"
 #include "app/support/test_context.h"
+#include "app/tree/family_view.h"
 #include "app/ui/modal_dialog.h"
 #include "support/temp_dir.h"
 
@@ -232,4 +233,39 @@ TEST(LayoutAuditScreens, TimelineAndLocationsDialogs) {
             window.settle();
         },
         states);
+}
+
+TEST(LayoutAuditScreens, FamilyTreeWelcomeChartAndAddMode) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    // No people and no tree started yet: the welcome card first.
+    Json doc = kh::test::namedLibrary();
+    doc["settings"]["enabledTreeSides"] = Json::array();
+    kh::test::seedLibrary(doc);
+    ASSERT_TRUE(window.startAndSettle());
+    window.frame.setRoute(QStringLiteral("family"));
+    auto* view = qobject_cast<kh::app::FamilyView*>(window.frame.currentView());
+    ASSERT_NE(view, nullptr);
+    const auto setTheme = [&window](const QString& theme) {
+        window.store.updateSettings(Json{{"theme", theme.toStdString()}});
+        window.settle();
+    };
+    auditEverywhere(window, QStringLiteral("family"), setTheme, {{QStringLiteral("welcome"), [] {
+                                                                  }}});
+    // A started tree with all three sides (tabs shown), then add mode on the user's card.
+    window.store.updateSettings(Json{{"treeOnboarded", true}});
+    window.store.addPerson({{"givenName", "Kari"},
+                            {"sex", "female"},
+                            {"group", "birth"},
+                            {"displayRelationship", "Birth Mother"}});
+    window.settle();
+    ASSERT_FALSE(view->showsWelcome());
+    auditEverywhere(window, QStringLiteral("family"), setTheme,
+                    {{QStringLiteral("chart"),
+                      [view] {
+                          view->leaveAddMode();
+                      }},
+                     {QStringLiteral("add-mode"), [view] {
+                          view->enterAddMode(QStringLiteral("profile"));
+                      }}});
 }

@@ -1,0 +1,178 @@
+// The chart's scene items: person cards, ghost add-relative cards and the lines between them, each
+// holding a copy of what it draws so that the document may change under the canvas.
+#pragma once
+
+#include "core/family/chart.h"
+#include "core/family/chart_design.h"
+#include "core/family/relation_labels.h"
+
+#include <QColor>
+#include <QFont>
+#include <QGraphicsItem>
+#include <QPainterPath>
+#include <QStaticText>
+
+namespace kh::app::chart {
+
+// The colours of one kind of card (by sex, the user's own or not) in a design.
+struct CardColours {
+    QColor background, border, ring, name, sub;
+    int borderWidth = 2, radius = 8;
+    double shadowOffset = 0, shadowBlur = 0;
+    QColor shadow;
+};
+
+// The look every card shares, resolved once per design and accent.
+struct CardLook {
+    const family::ChartDesign* design = nullptr;
+    std::string accent;
+    family::LabelSettings labels;
+    QColor canvas, dots, selfRing, badge, badgeText;
+    QFont nameFont, subFont, initialsFont, badgeFont, pillFont;
+    double nameLine = 17, subLine = 14; // line heights
+
+    static CardLook resolve(const QString& designId, const QString& accent,
+                            const family::LabelSettings& labels);
+    const CardColours& colours(const std::string& sex, bool isSelf) const;
+
+private:
+    CardColours colours_[3][2]; // male, female, unknown; others, the user
+};
+
+// What one node draws, derived from the chart node (texts as the core gives them).
+struct NodeData {
+    std::string id, type; // "person", "addRelative" or "junction"
+    QPointF position;     // laid-out top-left corner
+    QSizeF size;          // laid-out size
+    int z = 0;
+    bool draggable = true, selectable = true;
+    // Person cards.
+    std::string name, initials, dates, sex, group, photoPath, relationLabel;
+    std::optional<std::string> kinship;
+    bool isSelf = false, canCollapse = false, collapsed = false;
+    // Ghost cards.
+    std::string kind, anchorId, label;
+
+    static NodeData from(const family::ChartNode& node);
+    bool operator==(const NodeData&) const = default;
+};
+
+// The canvas side of the items: the shared look, selection and focus, photos, and the user's clicks.
+class ItemHost {
+public:
+    virtual ~ItemHost() = default;
+    virtual const CardLook& cardLook() const = 0;
+    virtual bool isSelected(const std::string& id) const = 0;
+    virtual bool isFocused(const std::string& id) const = 0;
+    virtual bool canDrag() const = 0;
+    virtual const QImage* photo(const QString& path) = 0; // nullptr when there is none
+    virtual void cardClicked(const std::string& id, bool onPill) = 0;
+    virtual void cardDoubleClicked(const std::string& id) = 0;
+    virtual void cardDropped(const std::string& id, QPointF topLeft) = 0;
+};
+
+// A person card or a ghost add-relative card. Its texts are laid out when it is first drawn;
+// only its height (a long name wraps and makes the card taller) is measured up front.
+class CardItem : public QGraphicsItem {
+public:
+    CardItem(ItemHost& host, NodeData data);
+
+    const NodeData& node() const { return data_; }
+    // Takes new data; redraws only when something drawn changed.
+    void setNode(NodeData data);
+    // Measures again after the look changed.
+    void restyle();
+    double cardHeight() const { return height_; }
+    QRectF cardRect() const { return {0, 0, data_.size.width(), height_}; }
+    QString name() const { return QString::fromStdString(data_.name); }
+    QString subLabel() const;
+    QRectF pillRect() const; // empty when the card has no branch button
+    QString toolTipAt(QPointF local) const;
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override; // the card and its branch button, not its shadow
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+
+private:
+    void measure();
+    void layOutTexts();
+    ItemHost& host_;
+    NodeData data_;
+    bool textsReady_ = false;
+    QStaticText nameText_, subText_, datesText_, initialsText_;
+    double nameHeight_ = 0;
+    double height_ = family::kCardHeight;
+    double contentTop_ = 14;
+    QPointF pressScene_;
+    bool dragging_ = false, pressed_ = false;
+};
+
+struct EdgeData {
+    std::string id, source, sourceHandle, target, targetHandle, type;
+    QColor stroke;
+    double width = 1;
+    QList<qreal> dash; // in line widths, empty for a solid line
+    QString label;
+    int z = 0;
+
+    static EdgeData from(const family::ChartEdge& edge);
+    bool operator==(const EdgeData&) const = default;
+};
+
+// A line between two nodes, with an optional label at its middle (partner lines).
+class EdgeItem : public QGraphicsItem {
+public:
+    explicit EdgeItem(EdgeData data);
+    const EdgeData& edge() const { return data_; }
+    void setEdge(EdgeData data);
+    // Routes the line between the two handle points; redraws only when the route changed.
+    void setEnds(QPointF from, QPointF to);
+    QPainterPath path() const { return path_; }
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    void route();
+    EdgeData data_;
+    QPointF from_, to_;
+    QPainterPath path_;
+    QPointF labelAt_;
+    QRectF bounds_;
+};
+
+// Where an edge handle ("t", "pt", "b", "l", "r", "jt", "jb") sits on a node rectangle.
+QPointF handlePoint(const QRectF& node, const std::string& handle);
+
+// Paints a person card with its top-left corner at the origin; `lod` is the scale at which it is
+// shown (small scales draw a plain block without text).
+struct CardPaint {
+    const NodeData& data;
+    const CardLook& look;
+    const QStaticText& name;
+    const QStaticText& sub;
+    const QStaticText& dates;
+    const QStaticText& initials;
+    const QImage* photo = nullptr;
+    double height = family::kCardHeight;
+    double contentTop = 14;
+    bool selected = false, focused = false;
+};
+void paintPersonCard(QPainter& painter, const CardPaint& card, double lod);
+
+// Texts laid out for a card: the name wraps within the card, the others are cut to one line.
+QStaticText nameLayout(const QString& name, const QFont& font);
+QStaticText lineLayout(const QString& text, const QFont& font, double width);
+// The height of a card whose name takes `nameHeight`, and where its content starts.
+std::pair<double, double> cardHeightAndTop(const CardLook& look, double nameHeight, bool hasDates);
+
+} // namespace kh::app::chart

@@ -1,0 +1,346 @@
+// The chart canvas on real charts: drop targets and dragging, keeping items across a change,
+// clicks, Tab and Enter, zoom limits and where the view opens.
+#include "app/tree/chart_canvas.h"
+
+#include "app/tree/chart_items.h"
+
+#include <QGraphicsItem>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <map>
+
+using namespace kh::app;
+using Json = nlohmann::ordered_json;
+namespace family = kh::family;
+
+namespace {
+
+Json person(const std::string& id, const std::string& given, const std::string& label,
+            const std::string& sex) {
+    return {{"id", id},         {"givenName", given}, {"familyName", "Reyes"},
+            {"group", "birth"}, {"sex", sex},         {"displayRelationship", label}};
+}
+Json link(const std::string& from, const std::string& to, const std::string& kind) {
+    return {
+        {"id", "rel_" + from + "_" + to}, {"fromPersonId", from}, {"toPersonId", to}, {"relationship", kind}};
+}
+
+// Birth parents and grandparents above the user, a partner beside her.
+Json smallFamily() {
+    return {
+        {"profile", {{"givenName", "Sam"}, {"familyName", "Reyes"}, {"sex", "female"}}},
+        {"people",
+         {person("mum", "Maria", "Birth Mother", "female"), person("dad", "Diego", "Birth Father", "male"),
+          person("gran", "Rosa", "Birth Grandmother", "female"),
+          person("gramps", "Tomas", "Birth Grandfather", "male"), person("ptnr", "Alex", "Partner", "male")}},
+        {"relationships",
+         {link("mum", "profile", "parent"), link("dad", "profile", "parent"), link("gran", "mum", "parent"),
+          link("gramps", "mum", "parent"), link("mum", "dad", "partner"),
+          link("profile", "ptnr", "partner")}}};
+}
+
+family::Chart chartOf(const Json& doc) {
+    family::ChartInput input(doc["profile"], doc["people"], doc["relationships"]);
+    return family::buildChart(input);
+}
+
+const family::ChartNode& nodeOf(const family::Chart& chart, const std::string& id) {
+    for (const auto& n : chart.nodes)
+        if (n.id == id)
+            return n;
+    throw std::runtime_error("no node " + id);
+}
+
+struct Canvas : ::testing::Test {
+    Json doc = smallFamily();
+    family::Chart chart = chartOf(doc);
+    ChartCanvas canvas;
+
+    void SetUp() override {
+        canvas.resize(1100, 760);
+        canvas.setChart(chart, {});
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        canvas.centreOnSelf();
+    }
+    QWidget* viewport() const { return canvas.view()->viewport(); }
+    // A point inside the card, in viewport pixels.
+    QPoint on(const QString& id, QPointF inCard = {85, 110}) const {
+        return canvas.view()->mapFromScene(canvas.cardTopLeft(id) + inCard);
+    }
+    QPoint background() const {
+        return canvas.view()->mapFromScene(canvas.cardTopLeft("profile") + QPointF(-60, 0));
+    }
+    void drag(const QString& id, QPointF by) {
+        const QPoint from = on(id);
+        const QPoint to = from + (by * canvas.zoom()).toPoint();
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(viewport(), from + (to - from) * step / 4);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, to);
+    }
+};
+
+TEST_F(Canvas, DropTargetIsTheNearestOtherCardUnder102) {
+    const QPointF mum = canvas.cardTopLeft("mum");
+    const QPointF dad = canvas.cardTopLeft("dad");
+    const QPointF towardMum = (mum - dad) / QLineF(dad, mum).length() * 20;
+    ASSERT_GT(QLineF(mum, dad).length(), 2 * ChartCanvas::kDropDistance) << "the fixture needs cards apart";
+    struct Case {
+        const char* dragged;
+        QPointF at;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"dad", mum, "mum"},                          // right on top
+        {"dad", mum + QPointF(72, 72), "mum"},        // 101.8 away
+        {"dad", mum + QPointF(0, 102), ""},           // exactly 102: not under
+        {"dad", mum + QPointF(-150, 0), ""},          // 150 from every card
+        {"mum", mum + QPointF(5, 5), ""},             // near only its own place
+        {"mum", dad + QPointF(-40, 0), "dad"},        // the dragged card is never its own target
+        {"gran", (mum + dad) / 2 + towardMum, "mum"}, // the nearer of two
+        {"gran", (mum + dad) / 2 - towardMum, "dad"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(canvas.dropTarget(c.dragged, c.at), QString::fromLatin1(c.target))
+            << c.dragged << " at " << c.at.x() << "," << c.at.y();
+}
+
+TEST_F(Canvas, DraggedCardLinksUnder102AndAlwaysGoesBack) {
+    QSignalSpy dropped(&canvas, &ChartCanvas::personDropped);
+    QSignalSpy clicked(&canvas, &ChartCanvas::personClicked);
+    const QPointF dadPlace = canvas.cardTopLeft("dad");
+    const QPointF gap = canvas.cardTopLeft("mum") - dadPlace;
+
+    drag("dad", gap + QPointF(30, 20));
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped[0][0].toString(), "dad");
+    EXPECT_EQ(dropped[0][1].toString(), "mum");
+    EXPECT_EQ(canvas.itemFor("dad")->pos(), dadPlace);
+
+    drag("dad", QPointF(0, 150)); // lands in the empty row below
+    EXPECT_EQ(dropped.count(), 1);
+    EXPECT_EQ(canvas.itemFor("dad")->pos(), dadPlace);
+    EXPECT_EQ(clicked.count(), 0) << "a drag is not a click";
+
+    canvas.setDragToLink(false);
+    drag("dad", gap);
+    EXPECT_EQ(dropped.count(), 1) << "cards stay put while drag to link is off";
+    EXPECT_EQ(canvas.itemFor("dad")->pos(), dadPlace);
+}
+
+TEST_F(Canvas, ChangingOnePersonKeepsEveryItem) {
+    std::map<QString, QGraphicsItem*> before;
+    for (const auto& n : chart.nodes)
+        if (n.type != "junction")
+            before[QString::fromStdString(n.id)] = canvas.itemFor(QString::fromStdString(n.id));
+    for (const auto& e : chart.edges)
+        before[QString::fromStdString(e.id)] = canvas.itemFor(QString::fromStdString(e.id));
+    ASSERT_TRUE(before.at("mum"));
+
+    doc["people"][0]["givenName"] = "Marisol";
+    doc["people"][4]["givenName"] = "Alejandro Benedicto Maximiliano"; // wraps: a taller card
+    chart = chartOf(doc);
+    canvas.setChart(chart, {});
+    for (const auto& [id, item] : before)
+        EXPECT_EQ(canvas.itemFor(id), item) << id.toStdString();
+    auto card = [&](const char* id) {
+        return static_cast<chart::CardItem*>(canvas.itemFor(id));
+    };
+    EXPECT_EQ(card("mum")->name(), "Marisol Reyes");
+    EXPECT_EQ(card("dad")->name(), "Diego Reyes");
+    auto* partner = card("ptnr");
+    EXPECT_GT(partner->cardHeight(), family::kCardHeight) << "a long name makes the card taller";
+
+    // A person removed takes their card and lines with them; a new one gets a card.
+    doc["people"].erase(4);
+    doc["people"].push_back(person("sis", "Lena", "Birth Sister", "female"));
+    chart = chartOf(doc);
+    canvas.setChart(chart, {});
+    EXPECT_EQ(canvas.itemFor("ptnr"), nullptr);
+    EXPECT_NE(canvas.itemFor("sis"), nullptr);
+    EXPECT_EQ(canvas.itemFor("mum"), before.at("mum"));
+    int cards = 0;
+    for (QGraphicsItem* item : canvas.view()->scene()->items())
+        cards += dynamic_cast<chart::CardItem*>(item) != nullptr;
+    EXPECT_EQ(cards, 6);
+}
+
+TEST_F(Canvas, ClicksSayWhatWasClicked) {
+    QSignalSpy clicked(&canvas, &ChartCanvas::personClicked);
+    QSignalSpy doubled(&canvas, &ChartCanvas::personDoubleClicked);
+    QSignalSpy empty(&canvas, &ChartCanvas::backgroundClicked);
+    QSignalSpy branch(&canvas, &ChartCanvas::branchToggled);
+
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, background());
+    EXPECT_EQ(empty.count(), 1);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, on("dad"));
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked[0][0].toString(), "dad");
+    // A double click: the first click selects, the second opens the editor.
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, on("profile"));
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, on("profile"));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, on("profile")); // as a real double click ends
+    ASSERT_EQ(doubled.count(), 1);
+    EXPECT_EQ(doubled[0][0].toString(), "profile");
+    EXPECT_EQ(empty.count(), 1);
+
+    // The mother has recorded parents, so her card carries the branch button at its top.
+    ASSERT_TRUE(nodeOf(chart, "mum").canCollapse);
+    const int before = clicked.count();
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, on("mum", {85, 2}));
+    ASSERT_EQ(branch.count(), 1);
+    EXPECT_EQ(branch[0][0].toString(), "mum");
+    EXPECT_EQ(clicked.count(), before) << "the branch button does not select the card";
+}
+
+TEST_F(Canvas, GhostCardsAskForTheirRelative) {
+    auto ghosts = family::addRelativeButtons(nodeOf(chart, "ptnr"));
+    chart.nodes.insert(chart.nodes.end(), ghosts.nodes.begin(), ghosts.nodes.end());
+    chart.edges.insert(chart.edges.end(), ghosts.edges.begin(), ghosts.edges.end());
+    canvas.setChart(chart, {});
+    QSignalSpy add(&canvas, &ChartCanvas::addRelativeClicked);
+    QSignalSpy dropped(&canvas, &ChartCanvas::personDropped);
+
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, on("ghost-ptnr-son", {85, 76}));
+    ASSERT_EQ(add.count(), 1);
+    EXPECT_EQ(add[0][0].toString(), "ptnr");
+    EXPECT_EQ(add[0][1].toString(), "son");
+    drag("ghost-ptnr-son", QPointF(0, -190));
+    EXPECT_EQ(dropped.count(), 0) << "ghost cards are not dragged";
+    EXPECT_EQ(canvas.dropTarget("dad", canvas.cardTopLeft("ghost-ptnr-son")), "")
+        << "a ghost card is never a drop target";
+}
+
+TEST_F(Canvas, SelectionTabAndEnter) {
+    canvas.setSelectedPerson("mum");
+    EXPECT_EQ(canvas.selectedPerson(), "mum");
+    canvas.setSelectedPerson("");
+    EXPECT_EQ(canvas.selectedPerson(), "");
+
+    QSignalSpy activated(&canvas, &ChartCanvas::personActivated);
+    canvas.view()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(canvas.view(), Qt::Key_Return);
+    EXPECT_EQ(activated.count(), 0) << "no card has the keyboard focus yet";
+
+    // Tab walks the cards row by row, left to right, then leaves the chart.
+    std::vector<const family::ChartNode*> people;
+    for (const auto& n : chart.nodes)
+        if (n.type == "person")
+            people.push_back(&n);
+    std::sort(people.begin(), people.end(), [](auto* a, auto* b) {
+        return std::pair(a->position.y, a->position.x) < std::pair(b->position.y, b->position.x);
+    });
+    std::vector<QString> order;
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        QTest::keyClick(canvas.view(), Qt::Key_Tab);
+        order.push_back(canvas.focusedPerson());
+    }
+    std::vector<QString> expected;
+    for (auto* n : people)
+        expected.push_back(QString::fromStdString(n->id));
+    EXPECT_EQ(order, expected);
+    QTest::keyClick(canvas.view(), Qt::Key_Return);
+    ASSERT_EQ(activated.count(), 1);
+    EXPECT_EQ(activated[0][0].toString(), expected.back());
+    QTest::keyClick(canvas.view(), Qt::Key_Backtab);
+    EXPECT_EQ(canvas.focusedPerson(), expected[expected.size() - 2]);
+
+    // A click moves the keyboard focus too, so Enter then opens that card.
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, on("gran"));
+    QTest::keyClick(canvas.view(), Qt::Key_Enter);
+    EXPECT_EQ(activated.last()[0].toString(), "gran");
+}
+
+TEST_F(Canvas, ZoomStaysWithinLimits) {
+    canvas.setZoom(5);
+    EXPECT_DOUBLE_EQ(canvas.zoom(), ChartCanvas::kMaxZoom);
+    canvas.zoomIn();
+    EXPECT_DOUBLE_EQ(canvas.zoom(), ChartCanvas::kMaxZoom);
+    canvas.setZoom(0.01);
+    EXPECT_DOUBLE_EQ(canvas.zoom(), ChartCanvas::kMinZoom);
+    canvas.zoomOut();
+    EXPECT_DOUBLE_EQ(canvas.zoom(), ChartCanvas::kMinZoom);
+
+    // Ctrl and the wheel zoom around the pointer; the buttons zoom in steps.
+    canvas.setZoom(1);
+    const QPoint at = on("dad");
+    const QPointF sceneAt = canvas.view()->mapToScene(at);
+    QWheelEvent wheel(at, canvas.view()->viewport()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport(), &wheel);
+    EXPECT_NEAR(canvas.zoom(), 1.2, 1e-9);
+    EXPECT_LT(QLineF(canvas.view()->mapToScene(at), sceneAt).length(), 2)
+        << "the point under the pointer stays";
+    canvas.findChild<QToolButton*>("zoomOut")->click();
+    EXPECT_NEAR(canvas.zoom(), 1.0, 1e-9);
+    for (const char* name : {"zoomIn", "zoomOut", "fitAll"}) {
+        auto* button = canvas.findChild<QToolButton*>(name);
+        EXPECT_FALSE(button->accessibleName().isEmpty()) << name;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << name;
+    }
+}
+
+TEST_F(Canvas, OpensOnTheUsersCardOrFitsEverything) {
+    auto centreOfView = [&] {
+        return canvas.view()->mapToScene(canvas.view()->viewport()->rect().center());
+    };
+    canvas.setZoom(0.4);
+    canvas.view()->horizontalScrollBar()->setValue(canvas.view()->horizontalScrollBar()->value() + 500);
+    canvas.centreOnSelf();
+    EXPECT_DOUBLE_EQ(canvas.zoom(), 0.95);
+    const QPointF self = canvas.cardTopLeft("profile") + QPointF(85, 76);
+    EXPECT_LT(QLineF(centreOfView(), self).length(), 3);
+
+    // A resize before the user moves keeps the user's card in the middle.
+    canvas.resize(800, 500);
+    QCoreApplication::processEvents();
+    EXPECT_LT(QLineF(centreOfView(), self).length(), 3);
+
+    // Without the user's card: everything fits, at no more than 1.3.
+    family::Chart others;
+    for (const auto& n : chart.nodes)
+        if (!n.isSelf)
+            others.nodes.push_back(n);
+    canvas.setChart(others, {});
+    canvas.centreOnSelf();
+    QRectF bounds;
+    for (const auto& n : others.nodes)
+        if (n.type == "person")
+            bounds |= QRectF(n.position.x, n.position.y, n.width, n.height);
+    EXPECT_LE(canvas.zoom(), 1.3);
+    const QRectF shown = canvas.view()->mapToScene(canvas.view()->viewport()->rect()).boundingRect();
+    EXPECT_TRUE(shown.contains(bounds)) << "every card is in view";
+    EXPECT_LT(QLineF(centreOfView(), bounds.center()).length(), 3);
+
+    family::Chart one;
+    one.nodes.push_back(nodeOf(chart, "dad"));
+    canvas.setChart(one, {});
+    canvas.fitAll();
+    EXPECT_DOUBLE_EQ(canvas.zoom(), 1.3) << "a single card is not blown up";
+}
+
+// Looks are redrawn in place: every design keeps the same items and lays out the same cards.
+TEST_F(Canvas, EveryDesignDrawsTheCards) {
+    QGraphicsItem* mum = canvas.itemFor("mum");
+    for (const auto& design : family::chartDesigns()) {
+        ChartLook look;
+        look.designId = QString::fromStdString(design.id);
+        look.accent = "#3366aa";
+        canvas.setLook(look);
+        EXPECT_EQ(canvas.itemFor("mum"), mum);
+        const QImage frame = canvas.view()->viewport()->grab().toImage();
+        // The canvas colour shows in the corner (the dots are sparse).
+        EXPECT_EQ(frame.pixelColor(2, 2), QColor(QString::fromStdString(design.canvas))) << design.id;
+    }
+}
+
+} // namespace
