@@ -234,7 +234,7 @@ TEST(Frame, AStoreChangeNeverMovesTheFocusTheCursorOrTheRoute) {
     unchanged("after a failed save");
     std::filesystem::rename(base + "-away", base);
     w.store.flush(); // the retry
-    w.settle();
-    EXPECT_FALSE(w.store.hasUnsavedChanges());
+    // The text is made beside the window before the save is queued, so wait for the save itself.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.store.hasUnsavedChanges(); }, 5000));
     unchanged("after the retry");
 }
