@@ -229,12 +229,11 @@ TEST(Frame, AStoreChangeNeverMovesTheFocusTheCursorOrTheRoute) {
     std::filesystem::rename(base, base + "-away");
     w.store.log("Something else");
     w.store.flush();
-    w.settle();
-    ASSERT_TRUE(w.store.lastSaveError().has_value());
+    // The text is made beside the window before the save is tried, so wait for the failure.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.store.lastSaveError().has_value(); }, 5000));
     unchanged("after a failed save");
     std::filesystem::rename(base + "-away", base);
     w.store.flush(); // the retry
-    // The text is made beside the window before the save is queued, so wait for the save itself.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.store.hasUnsavedChanges(); }, 5000));
     unchanged("after the retry");
 }
