@@ -1,9 +1,9 @@
 #include "app/context/store_adapter.h"
 
 #include "app/context/command_client.h"
+#include "app/context/event_wait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 
 namespace kh::app {
@@ -157,10 +157,8 @@ void StoreAdapter::importLibraryArchive(const QString& zipPath, StatusDone done)
 
 bool StoreAdapter::flushAndWait(int timeoutMs) {
     store_->flush();
-    QDeadlineTimer deadline(timeoutMs);
-    while (store_->hasUnsavedChanges() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    return !store_->hasUnsavedChanges();
+    return waitUntil([this] { return !store_->hasUnsavedChanges(); }, timeoutMs,
+                     QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace kh::app

@@ -1,5 +1,6 @@
 // kinhaven: the desktop application's entry point.
 #include "app/context/command_client.h"
+#include "app/context/event_wait.h"
 #include "app/context/shell_services.h"
 #include "app/context/store_adapter.h"
 #include "app/context/view_context.h"
@@ -13,7 +14,6 @@
 #include "core/library/commands.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
@@ -86,9 +86,7 @@ int main(int argc, char** argv) {
 
     if (!options.screenshotPath.isEmpty()) {
         // Wait for start-up to settle, then show the asked-for route and theme.
-        QDeadlineTimer deadline(10000);
-        while ((!store.isReady() || store.libraryState() == u"loading") && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waitUntil([&store] { return store.isReady() && store.libraryState() != u"loading"; }, 10000);
         if (!options.theme.isEmpty())
             theme.setSetting(options.theme);
         if (!options.route.isEmpty() || !options.openArgument.isEmpty())

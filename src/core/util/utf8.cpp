@@ -1,6 +1,7 @@
 #include "core/util/utf8.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,7 +79,17 @@ std::size_t invalidSpan(std::string_view s, std::size_t i) {
 } // namespace
 
 bool isValidUtf8(std::string_view bytes) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     for (std::size_t i = 0; i < bytes.size();) {
+        // Runs of ASCII, most of a library document, eight bytes at a time.
+        std::uint64_t word;
+        if (i + sizeof word <= bytes.size()) {
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & kHighBits) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
         const std::size_t len = utf8SequenceLength(bytes, i);
         if (len == 0)
             return false;

@@ -33,6 +33,22 @@ TEST(Utf8, ReplacesInvalidSequencesAndKeepsValidText) {
     }
 }
 
+// Long ASCII runs are checked in words: a bad or cut-off sequence at any offset is still found.
+TEST(Utf8, FindsABadSequenceAtAnyOffsetOfLongText) {
+    const std::string ascii(40, 'a');
+    for (std::size_t at = 0; at <= ascii.size(); ++at) {
+        for (const char* bad : {"\xFF", "\xC3", "\xE2\x82", "\xED\xA0\x80"}) {
+            std::string text = ascii;
+            text.insert(at, bad);
+            EXPECT_FALSE(kh::util::isValidUtf8(text))
+                << at << ' ' << testing::PrintToString(std::string(bad));
+        }
+        std::string good = ascii;
+        good.insert(at, "\xC3\xA9\xF0\x9F\x8C\xB3");
+        EXPECT_TRUE(kh::util::isValidUtf8(good)) << at;
+    }
+}
+
 TEST(Utf8, ReadsAPickedFileLossily) {
     kh::test::TempDir dir;
     kh::test::writeFile(dir / "notes.txt", "caf\xC3\xA9 \xE9t\xE9\n");
