@@ -1,5 +1,6 @@
 // kinhaven: the desktop application's entry point.
 #include "app/context/command_client.h"
+#include "app/context/package_installer.h"
 #include "app/context/shell_services.h"
 #include "app/context/store_adapter.h"
 #include "app/context/view_context.h"
@@ -98,5 +99,9 @@ int main(int argc, char** argv) {
         return saved ? 0 : 1;
     }
     window.show();
+    // This program has started: the folder an update moved aside is no longer needed.
+    if (const InstallLocation here = locateInstall(QCoreApplication::applicationDirPath());
+        here.kind == InstallLocation::Kind::Bundle)
+        removePreviousInstall(here.root);
     return app.exec();
 }
