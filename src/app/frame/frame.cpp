@@ -85,6 +85,11 @@ Frame::Frame(ViewContext& context, ThemeController& theme, QWidget* parent)
     storeChanged(true, true, true, true);
 }
 
+// The curtain listens to the whole application and refers to the lock: it goes first.
+Frame::~Frame() {
+    delete curtain_;
+}
+
 void Frame::setOverlayTimers(model::Scheduler& scheduler, std::function<qint64()> clock) {
     lock_->setTimers(scheduler, std::move(clock));
     prompt_->setScheduler(scheduler);

@@ -30,6 +30,7 @@ public:
     enum class Screen { Loading, Missing, Onboarding, Main };
 
     Frame(ViewContext& context, ThemeController& theme, QWidget* parent = nullptr);
+    ~Frame() override;
 
     Screen screen() const { return screen_; }
     QString route() const { return route_; }

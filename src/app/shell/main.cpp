@@ -5,6 +5,7 @@
 #include "app/context/store_adapter.h"
 #include "app/context/view_context.h"
 #include "app/frame/frame.h"
+#include "app/settings/privacy_lock.h"
 #include "app/shell/app_menu.h"
 #include "app/shell/main_window.h"
 #include "app/shell/startup.h"
@@ -94,6 +95,11 @@ int main(int argc, char** argv) {
             theme.setSetting(options.theme);
         if (!options.route.isEmpty() || !options.openArgument.isEmpty())
             frame->navigate(options.route.isEmpty() ? frame->route() : options.route, options.openArgument);
+        // A library that locks on start shows the curtain in the picture too.
+        QDeadlineTimer lockDeadline(3000);
+        while (frame->screen() == Frame::Screen::Main && !frame->privacyLock().availabilityKnown() &&
+               !lockDeadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         const bool saved = saveScreenshot(window, options);
         store.flushAndWait(3000);
         return saved ? 0 : 1;

@@ -64,7 +64,7 @@ TEST_F(PrivacyLockTest, StartLockGreetsTheOwnerByFirstName) {
     open({{"lockOnStart", true}, {"lockTimeout", "never"}, {"lockOnSleep", false}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return curtainUp(); }, 5000));
     EXPECT_EQ(curtain().titleText(), "Welcome back, Sam");
-    window->shoot("lock-start");
+    window->shootBothThemes("lock-start");
 }
 
 TEST_F(PrivacyLockTest, TitleFallsBackToGivenNameThenToPrivacyText) {
@@ -148,14 +148,14 @@ TEST_F(PrivacyLockTest, UnlockShowsVerifyingThenTheFailureTextThenLetsTheOwnerIn
     button->click();
     EXPECT_EQ(button->text(), "Verifying…");
     EXPECT_FALSE(button->isEnabled());
-    window->shoot("lock-verifying");
+    window->shootBothThemes("lock-verifying");
     held->answer.set_value(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !lock().verifying(); }, 5000));
     EXPECT_TRUE(curtainUp());
     EXPECT_TRUE(curtain().errorLabel()->isVisible());
     EXPECT_EQ(curtain().errorLabel()->text(), "We couldn't verify it was you. Please try again.");
     EXPECT_TRUE(button->isEnabled());
-    window->shoot("lock-failed");
+    window->shootBothThemes("lock-failed");
 
     // A failure of the check itself reads the same; a success lifts the curtain.
     auth->answers = {kh::fail("no answer"), true};
@@ -178,7 +178,7 @@ TEST_F(PrivacyLockTest, WithPamThePasswordGoesToTheAuthenticatorAndIsClearedFrom
     EXPECT_EQ(field->echoMode(), QLineEdit::Password);
     EXPECT_EQ(curtain().unlockButton()->text(), "Unlock");
     EXPECT_TRUE(field->hasFocus());
-    window->shoot("lock-password");
+    window->shootBothThemes("lock-password");
 
     auth->answers = {false, true};
     QTest::keyClicks(field, "wrong one");
@@ -221,7 +221,7 @@ TEST_F(PrivacyLockTest, CurtainStaysAboveDialogsAndNothingBeneathHearsInput) {
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_EQ(pressed, 0);
     EXPECT_TRUE(dialog->isVisible());
-    window->shoot("lock-over-dialog");
+    window->shootBothThemes("lock-over-dialog");
 }
 
 // Leaving the main screen drops the lock; showing it again starts afresh, start lock included.

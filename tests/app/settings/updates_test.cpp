@@ -46,19 +46,23 @@ struct CardTest : ::testing::Test {
 };
 
 TEST_F(CardTest, CheckingShowsEachAnswer) {
+    shoot("idle");
     updater.holdChecks = true;
     card.checkButton()->click();
+    shoot("checking");
     EXPECT_EQ(card.checkButton()->text(), "Checking…");
     EXPECT_FALSE(card.checkButton()->isEnabled());
     updater.answerCheck();
     EXPECT_EQ(card.state(), UpdatesCard::State::UpToDate);
     EXPECT_EQ(status(), "✓ You're up to date.");
+    shoot("uptodate");
     EXPECT_TRUE(card.checkButton()->isEnabled());
 
     updater.holdChecks = false;
     updater.checkAnswers.enqueue(kh::fail("The update server did not answer."));
     card.checkButton()->click();
     EXPECT_EQ(status(), "Couldn't check for updates: The update server did not answer.");
+    shoot("error");
 
     updater.checkAnswers.enqueue(std::optional(kh::test::sampleUpdate("0.5.10", "Faster.\nSafer.")));
     card.checkButton()->click();
@@ -66,6 +70,7 @@ TEST_F(CardTest, CheckingShowsEachAnswer) {
     EXPECT_TRUE(card.availableLabel()->isVisibleTo(&card));
     EXPECT_EQ(card.availableLabel()->text(), "Version 0.5.10 is available");
     EXPECT_EQ(status(), "");
+    shoot("available");
     card.laterButton()->click();
     EXPECT_EQ(card.state(), UpdatesCard::State::Idle);
     EXPECT_FALSE(card.availableLabel()->isVisibleTo(&card));
@@ -85,8 +90,10 @@ TEST_F(CardTest, DownloadProgressInstallAndRelaunch) {
     EXPECT_EQ(status(), "Downloading update… 5.0 / 10.0 MB");
     EXPECT_EQ(card.progressBar()->value(), 50);
     EXPECT_TRUE(card.progressBar()->isVisibleTo(&card));
+    shoot("downloading");
     updater.send({Kind::Finished, std::nullopt, 0});
     EXPECT_EQ(status(), "Installing… the app will restart in a moment.");
+    shoot("installing");
     EXPECT_FALSE(card.progressBar()->isVisibleTo(&card));
     EXPECT_FALSE(card.checkButton()->isEnabled());
     EXPECT_EQ(ctx.services.relaunches, 0);
@@ -151,7 +158,7 @@ TEST_F(PromptTest, AsksOnceThreeSecondsAfterTheMainScreenShows) {
     EXPECT_TRUE(dialogShows("Version 0.5.6"));
     EXPECT_TRUE(dialogShows("Line one<br>Line two"));
     EXPECT_TRUE(dialogShows("Your data stays exactly as it is — only the app is updated."));
-    window->shoot("update-prompt");
+    window->shootBothThemes("update-prompt");
     // Escape hides it while nothing is running; no second check in this showing.
     QTest::keyClick(prompt().dialog(), Qt::Key_Escape);
     EXPECT_EQ(prompt().state(), UpdatePrompt::State::Hidden);
@@ -177,7 +184,7 @@ TEST_F(PromptTest, CannotBeClosedWhileDownloadingAndShowsFailures) {
     updater().send({Kind::Started, 10485760, 0});
     updater().send({Kind::Progress, std::nullopt, 5242880});
     EXPECT_TRUE(dialogShows("Downloading… 5.0 / 10.0 MB"));
-    window->shoot("update-prompt-downloading");
+    window->shootBothThemes("update-prompt-downloading");
     QTest::keyClick(prompt().dialog(), Qt::Key_Escape);
     QTest::mouseClick(prompt().dialog(), Qt::LeftButton, {}, QPoint(3, 3)); // the backdrop
     qobject_cast<QAbstractButton*>(prompt().dialog()->findChild<QWidget*>("modalClose"))->click();
@@ -193,7 +200,7 @@ TEST_F(PromptTest, CannotBeClosedWhileDownloadingAndShowsFailures) {
     updater().finish(kh::fail("The download was cut off before it finished: it was not installed."));
     EXPECT_EQ(prompt().state(), UpdatePrompt::State::Error);
     EXPECT_TRUE(dialogShows("The update couldn't be installed: The download was cut off before it finished"));
-    window->shoot("update-prompt-error");
+    window->shootBothThemes("update-prompt-error");
     footerButton("closePrompt")->click();
     EXPECT_EQ(prompt().state(), UpdatePrompt::State::Hidden);
     EXPECT_EQ(window->services.relaunches, 0);
