@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev libxkbcommon-dev
-  nlohmann-json3-dev libzip-dev zip unzip libsodium-dev
+  nlohmann-json3-dev libzip-dev zip unzip libsodium-dev libpam0g-dev libpam-wrapper minisign
   librsvg2-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
   clang-format xvfb xauth poppler-utils qpdf fonts-dejavu-core

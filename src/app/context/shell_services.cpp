@@ -1,5 +1,7 @@
 #include "app/context/shell_services.h"
 
+#include "app/context/network_updater.h"
+
 #include "core/util/utf8.h"
 
 #include <QApplication>
@@ -58,7 +60,14 @@ QString dialogFilterText(const QList<FileFilter>& filters) {
 
 SystemShellServices::SystemShellServices(QWidget* dialogParent)
     : ShellServices(nullptr)
-    , dialogParent_(dialogParent) {}
+    , dialogParent_(dialogParent)
+    , updater_(std::make_unique<NetworkUpdater>(UpdaterConfig::forThisProgram())) {}
+
+SystemShellServices::~SystemShellServices() = default;
+
+Updater& SystemShellServices::updater() {
+    return *updater_;
+}
 
 QStringList SystemShellServices::openFiles(const QList<FileFilter>& filters, bool multiple) {
     const QString filter = dialogFilterText(filters);
@@ -89,7 +98,11 @@ std::optional<QString> SystemShellServices::saveFile(const QString& defaultName,
 
 void SystemShellServices::relaunch() {
     const QStringList args = QCoreApplication::arguments().mid(1);
-    if (QProcess::startDetached(QCoreApplication::applicationFilePath(), args))
+    // After an update the program to start is the new one, in the folder the old one has left.
+    QString program = updater_->installedProgram();
+    if (program.isEmpty())
+        program = QCoreApplication::applicationFilePath();
+    if (QProcess::startDetached(program, args))
         QCoreApplication::quit();
 }
 

@@ -8,9 +8,13 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 namespace kh::app {
+
+class Updater;
+class NetworkUpdater;
 
 struct FileFilter {
     QString name;
@@ -40,6 +44,8 @@ public:
 
     static QString version();
     virtual void relaunch() = 0;
+    // Update check, download and install.
+    virtual Updater& updater() = 0;
 
     // Called by the window as files are dragged over it and dropped.
     void reportDragEnter(const QStringList& paths) { Q_EMIT fileDragEntered(paths); }
@@ -67,11 +73,13 @@ class SystemShellServices final : public ShellServices {
     Q_OBJECT
 public:
     explicit SystemShellServices(QWidget* dialogParent = nullptr);
+    ~SystemShellServices() override;
 
     QStringList openFiles(const QList<FileFilter>& filters, bool multiple) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& defaultPath) override;
     std::optional<QString> saveFile(const QString& defaultName, const QList<FileFilter>& filters) override;
     void relaunch() override;
+    Updater& updater() override;
 
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
 
@@ -81,6 +89,7 @@ protected:
 
 private:
     QWidget* dialogParent_;
+    std::unique_ptr<NetworkUpdater> updater_;
 };
 
 // "Image (*.png *.jpg *.jpeg);;PDF (*.pdf)" for QFileDialog.

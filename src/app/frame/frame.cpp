@@ -8,6 +8,9 @@
 #include "app/frame/routes.h"
 #include "app/frame/sidebar.h"
 #include "app/frame/view_table.h"
+#include "app/settings/lock_curtain.h"
+#include "app/settings/privacy_lock.h"
+#include "app/settings/update_prompt.h"
 #include "app/ui/modal_dialog.h"
 #include "app/ui/page_header.h"
 #include "app/ui/spinner.h"
@@ -75,12 +78,28 @@ Frame::Frame(ViewContext& context, ThemeController& theme, QWidget* parent)
         showThemeSetting();
     });
     connect(&theme_, &ThemeController::settingChanged, this, showThemeSetting);
+
+    lock_ = new PrivacyLock(context_, this);
+    curtain_ = new LockCurtain(this, context_, *lock_);
+    prompt_ = new UpdatePrompt(this, context_, this);
     storeChanged(true, true, true, true);
 }
 
+// The curtain listens to the whole application and refers to the lock: it goes first.
+Frame::~Frame() {
+    delete curtain_;
+}
+
+void Frame::setOverlayTimers(model::Scheduler& scheduler, std::function<qint64()> clock) {
+    lock_->setTimers(scheduler, std::move(clock));
+    prompt_->setScheduler(scheduler);
+}
+
 void Frame::storeChanged(bool state, bool settings, bool counts, bool screenInputs) {
-    if (settings)
+    if (settings) {
         applySettings();
+        lock_->settingsChanged();
+    }
     if (counts)
         refreshCounts();
     if (state || screenInputs)
@@ -120,6 +139,7 @@ void Frame::chooseScreen() {
         return; // the same screen: nothing moves, least of all the focus
     if (next == Screen::Main && screen_ == Screen::Onboarding)
         route_ = QStringLiteral("dashboard"); // finishing onboarding lands on the dashboard
+    const bool wasMain = screenShown_ && screen_ == Screen::Main;
     screen_ = next;
     screenShown_ = true;
     // The library screens are made the first time they are needed: most starts never show them.
@@ -142,6 +162,14 @@ void Frame::chooseScreen() {
         views_->setCurrentWidget(page);
         page->refreshIfStale();
         focusPage();
+    }
+    // The lock and the update prompt belong to the main screen: each showing starts them afresh.
+    if (next == Screen::Main && !wasMain) {
+        lock_->begin();
+        prompt_->begin();
+    } else if (next != Screen::Main && wasMain) {
+        lock_->end();
+        prompt_->end();
     }
 }
 

@@ -5,9 +5,19 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
+
 class QStackedWidget;
 
+namespace kh::model {
+class Scheduler;
+}
+
 namespace kh::app {
+
+class LockCurtain;
+class PrivacyLock;
+class UpdatePrompt;
 
 class Sidebar;
 class ThemeController;
@@ -20,6 +30,7 @@ public:
     enum class Screen { Loading, Missing, Onboarding, Main };
 
     Frame(ViewContext& context, ThemeController& theme, QWidget* parent = nullptr);
+    ~Frame() override;
 
     Screen screen() const { return screen_; }
     QString route() const { return route_; }
@@ -30,6 +41,13 @@ public:
     Sidebar* sidebar() const { return sidebar_; }
     ViewPage* currentView() const;
     ViewPage* viewFor(const QString& route);
+
+    // The main screen's two overlays: the privacy lock and the update prompt.
+    PrivacyLock& privacyLock() const { return *lock_; }
+    LockCurtain* lockCurtain() const { return curtain_; }
+    UpdatePrompt& updatePrompt() const { return *prompt_; }
+    // Tests drive the overlays' timers by hand: set before the main screen first shows.
+    void setOverlayTimers(model::Scheduler& scheduler, std::function<qint64()> clock);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,6 +78,9 @@ private:
     bool screenShown_ = false;
     QString route_ = QStringLiteral("dashboard");
     bool researchEnabled_ = true;
+    PrivacyLock* lock_;
+    LockCurtain* curtain_;
+    UpdatePrompt* prompt_;
 };
 
 } // namespace kh::app

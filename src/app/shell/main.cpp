@@ -1,10 +1,12 @@
 // kinhaven: the desktop application's entry point.
 #include "app/context/command_client.h"
 #include "app/context/event_wait.h"
+#include "app/context/package_installer.h"
 #include "app/context/shell_services.h"
 #include "app/context/store_adapter.h"
 #include "app/context/view_context.h"
 #include "app/frame/frame.h"
+#include "app/settings/privacy_lock.h"
 #include "app/shell/app_menu.h"
 #include "app/shell/main_window.h"
 #include "app/shell/startup.h"
@@ -91,10 +93,19 @@ int main(int argc, char** argv) {
             theme.setSetting(options.theme);
         if (!options.route.isEmpty() || !options.openArgument.isEmpty())
             frame->navigate(options.route.isEmpty() ? frame->route() : options.route, options.openArgument);
+        // A library that locks on start shows the curtain in the picture too.
+        QDeadlineTimer lockDeadline(3000);
+        while (frame->screen() == Frame::Screen::Main && !frame->privacyLock().availabilityKnown() &&
+               !lockDeadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         const bool saved = saveScreenshot(window, options);
         store.flushAndWait(3000);
         return saved ? 0 : 1;
     }
     window.show();
+    // This program has started: the folder an update moved aside is no longer needed.
+    if (const InstallLocation here = locateInstall(QCoreApplication::applicationDirPath());
+        here.kind == InstallLocation::Kind::Bundle)
+        removePreviousInstall(here.root);
     return app.exec();
 }

@@ -47,7 +47,10 @@ ModalDialog::ModalDialog(QWidget* host, const QString& title, Width width)
     const ThemeController* theme = ThemeController::instance();
     close->setIcon(icon(QStringLiteral("x"), (theme ? theme->tokens() : ThemeTokens::light()).textSoft, 18));
     close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QToolButton::clicked, this, &ModalDialog::dismiss);
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (closable_)
+            dismiss();
+    });
     headerRow->addWidget(title_, 1);
     headerRow->addWidget(close, 0, Qt::AlignTop);
     outer->addWidget(header);
@@ -103,6 +106,20 @@ void ModalDialog::open() {
         first->setFocus(Qt::PopupFocusReason);
     else
         setFocus(Qt::PopupFocusReason);
+    // A layer that stays above every dialog (the privacy lock's curtain) keeps its place and the focus.
+    for (QWidget* layer : topLayers()) {
+        layer->raise();
+        layer->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QList<QWidget*> ModalDialog::topLayers() const {
+    QList<QWidget*> layers;
+    if (host_)
+        for (QWidget* w : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != this && w->property("alwaysOnTop").toBool() && w->isVisible())
+                layers << w;
+    return layers;
 }
 
 void ModalDialog::dismiss() {
@@ -146,13 +163,14 @@ bool ModalDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void ModalDialog::mousePressEvent(QMouseEvent* event) {
     // Only presses that start on the backdrop itself arrive here; presses inside the card go to it.
-    if (!card_->geometry().contains(event->position().toPoint()))
+    if (!card_->geometry().contains(event->position().toPoint()) && closable_)
         dismiss();
 }
 
 void ModalDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        dismiss();
+        if (closable_)
+            dismiss();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -162,8 +180,14 @@ void ModalDialog::captureBackdrop() {
     backdrop_ = QPixmap();
     if (!host_ || host_->width() <= 0 || host_->height() <= 0)
         return;
-    // A quarter-size copy scaled back up smoothly: a soft blur that costs a few milliseconds.
+    // A quarter-size copy scaled back up smoothly: a soft blur that costs a few milliseconds. A
+    // layer above every dialog is left out, so it does not linger in the picture once it goes.
+    const QList<QWidget*> layers = topLayers();
+    for (QWidget* layer : layers)
+        layer->hide();
     const QImage shot = host_->grab().toImage();
+    for (QWidget* layer : layers)
+        layer->show();
     const QImage small = shot.scaled(std::max(1, shot.width() / 4), std::max(1, shot.height() / 4),
                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     backdrop_ =

@@ -31,6 +31,9 @@ public:
     void open();
     // Closes and emits closed(); the dialog deletes itself afterwards.
     void dismiss();
+    // While not closable, the close button, Escape and the backdrop do nothing.
+    void setClosable(bool closable) { closable_ = closable; }
+    bool closable() const { return closable_; }
 
 Q_SIGNALS:
     void closed();
@@ -45,6 +48,8 @@ private:
     void place();
     // The window behind, dimmed and slightly blurred, so nothing behind the dialog looks live.
     void captureBackdrop();
+    // The host's layers that stay above every dialog (widgets with the property alwaysOnTop).
+    QList<QWidget*> topLayers() const;
     QPointer<QWidget> host_;
     QPixmap backdrop_;
     Width width_;
@@ -55,6 +60,7 @@ private:
     QWidget* footerHost_ = nullptr;
     QHBoxLayout* footer_ = nullptr;
     bool closing_ = false;
+    bool closable_ = true;
 };
 
 } // namespace kh::app

@@ -134,6 +134,8 @@ QLabel[role="cardTitle"] { font-size: 15px; font-weight: 700; }
 QLabel[tone="soft"] { color: @textSoft; }
 QLabel[tone="faint"] { color: @textFaint; }
 QLabel[tone="danger"] { color: @danger; }
+QLabel[tone="ok"] { color: @ok; font-weight: 600; }
+QFrame#updateBox { background: @accentSoft; border: 1px solid @border; border-radius: @radiuspx; }
 QLabel[role="fieldLabel"] { color: @textSoft; font-weight: 600; font-size: 12px; }
 QLabel[role="hint"] { color: @textFaint; font-size: 12px; }
 QLabel[role="displayName"] { font-size: 22px; font-weight: 700; }
@@ -153,6 +155,20 @@ QWidget[banner="true"] QLabel[role="bannerText"] { color: rgba(255, 255, 255, 0.
 QWidget[banner="true"] QLabel[role="badgeText"] { color: @brandNavy; font-weight: 700; font-size: 12px; }
 QFrame#betaNotice { background: rgba(255, 255, 255, 0.07); border: 1px solid rgba(211, 178, 106, 0.45); border-radius: 10px; }
 QFrame#betaBadge { background: @brandGold; border-radius: 11px; }
+
+QWidget#lockCurtain QLabel { color: #ffffff; background: transparent; }
+QWidget#lockCurtain QLabel[role="lockTitle"] { font-size: 24px; font-weight: 700; }
+QWidget#lockCurtain QLabel[role="lockText"] { color: rgba(255, 255, 255, 0.7); font-size: 14px; }
+QWidget#lockCurtain QLabel[role="lockError"] { color: #FFC9B8; font-size: 13px; }
+QWidget#lockCurtain QLabel[role="lockNote"] { color: rgba(255, 255, 255, 0.55); font-size: 12px; }
+QFrame#lockIcon { background: rgba(255, 255, 255, 0.08); border: 1px solid rgba(255, 255, 255, 0.16); border-radius: 16px; }
+QWidget#lockCurtain QLineEdit { background: rgba(255, 255, 255, 0.08); color: #ffffff;
+  border: 1px solid rgba(255, 255, 255, 0.3); border-radius: 8px; padding: 8px 10px; }
+QWidget#lockCurtain QLineEdit:focus { border: 1px solid rgba(255, 255, 255, 0.75); }
+QWidget#lockCurtain QPushButton#lockButton { background: #ffffff; color: @brandInk; border: none;
+  border-radius: 10px; padding: 10px 20px; font-size: 14px; }
+QWidget#lockCurtain QPushButton#lockButton:focus { border: 2px solid @brandGold; }
+QWidget#lockCurtain QPushButton#lockButton:disabled { background: rgba(255, 255, 255, 0.7); color: @brandInk; }
 
 QWidget#pageHeader { background: @surface; border-bottom: 1px solid @border; }
 QFrame[card="true"] { background: @surface; border: 1px solid @border; border-radius: @radiuspx; }
@@ -302,6 +318,7 @@ QFrame#chartHint QLabel { background: transparent; color: @textSoft; font-size: 
         {"@radius", QString::number(t.radius)},
         {"@bg", hex(t.bg)},
         {"@brandNavy", hex(brand::kNavy)},
+        {"@brandInk", hex(brand::kInk)},
         {"@chevron", chevronFile(t.textSoft)},
         {"@brandGold", hex(brand::kGold)},
     };

@@ -18,6 +18,8 @@ inline const QColor kNavy{0x13, 0x28, 0x4A};
 inline const QColor kGold{0xD3, 0xB2, 0x6A};
 // Dark text on light user colours (banners, cards tinted with the user's accent).
 inline const QColor kInk{0x1B, 0x2A, 0x4A};
+// The privacy lock's curtain, over everything in either theme.
+inline constexpr const char* kLockGradient = "linear-gradient(160deg, #1B2A4A 0%, #142038 100%)";
 inline constexpr const char* kBannerGradient =
     "linear-gradient(135deg, #13284A 0%, #0F2140 55%, #0B1830 100%)";
 } // namespace brand

@@ -5,13 +5,17 @@
 #include "app/home/profile_editor.h"
 #include "app/records/locations_view.h"
 #include "app/records/timeline_view.h"
+#include "app/settings/lock_curtain.h"
+#include "app/settings/privacy_lock.h"
 #include "app/support/layout_audit.h"
 #include "app/support/test_context.h"
 #include "app/tree/family_view.h"
 #include "app/ui/modal_dialog.h"
+#include "core/platform/owner_auth.h"
 #include "support/temp_dir.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -268,4 +272,36 @@ TEST(LayoutAuditScreens, FamilyTreeWelcomeChartAndAddMode) {
                      {QStringLiteral("add-mode"), [view] {
                           view->enterAddMode(QStringLiteral("profile"));
                       }}});
+}
+
+// The privacy lock's curtain over the main screen, in its system-prompt and password forms, with
+// and without the failure text.
+TEST(LayoutAuditScreens, LockCurtain) {
+    for (bool withPassword : {false, true}) {
+        SCOPED_TRACE(withPassword ? "password" : "system prompt");
+        kh::test::ScopedHome home;
+        auto auth = std::make_shared<kh::platform::ScriptedOwnerAuthenticator>();
+        auth->withPassword = withPassword;
+        kh::platform::setOwnerAuthenticator(auth);
+        Json doc = kh::test::namedLibrary();
+        doc["settings"]["privacy"] = {{"lockOnStart", true}};
+        kh::test::seedLibrary(doc);
+        kh::test::RealWindow window;
+        ASSERT_TRUE(window.startAndSettle());
+        auto* curtain = window.frame.lockCurtain();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.frame.privacyLock().showing(); }, 5000));
+        auditEverywhere(
+            window, withPassword ? QStringLiteral("lock-password") : QStringLiteral("lock"), themeOf(window),
+            {{QStringLiteral("locked"),
+              [] {
+              }},
+             {QStringLiteral("failed"), [&] {
+                  if (!curtain->errorLabel()->isVisible()) {
+                      curtain->unlockButton()->click();
+                      QTest::qWaitFor([&] { return !window.frame.privacyLock().verifying(); }, 5000);
+                  }
+              }}});
+        EXPECT_TRUE(curtain->isVisible());
+        kh::platform::setOwnerAuthenticator(nullptr);
+    }
 }

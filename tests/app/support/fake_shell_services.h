@@ -2,10 +2,64 @@
 #pragma once
 
 #include "app/context/shell_services.h"
+#include "app/context/updater.h"
 
+#include <QPointer>
 #include <QQueue>
 
 namespace kh::test {
+
+// An updater the test answers by hand: checks answer from a script at once (or wait for answer()),
+// and a download waits for the test to send its events and its end.
+class FakeUpdater final : public app::Updater {
+public:
+    using CheckAnswer = Result<std::optional<app::AvailableUpdate>>;
+    QQueue<CheckAnswer> checkAnswers; // empty: up to date
+    bool holdChecks = false;          // keep the check open until answerCheck()
+    int checks = 0;
+    int downloads = 0;
+
+    void check(QObject* receiver, CheckDone done) override {
+        ++checks;
+        pendingCheck_ = {QPointer<QObject>(receiver), std::move(done)};
+        if (!holdChecks)
+            answerCheck();
+    }
+    void answerCheck() {
+        auto [guard, done] = std::move(pendingCheck_);
+        pendingCheck_ = {};
+        CheckAnswer answer = checkAnswers.isEmpty() ? CheckAnswer(std::optional<app::AvailableUpdate>())
+                                                    : checkAnswers.dequeue();
+        if (guard && done)
+            done(answer);
+    }
+    void downloadAndInstall(const app::AvailableUpdate&, QObject* receiver, EventFn onEvent,
+                            InstallDone done) override {
+        ++downloads;
+        receiver_ = receiver;
+        onEvent_ = std::move(onEvent);
+        done_ = std::move(done);
+    }
+    void send(const app::DownloadEvent& event) {
+        if (receiver_ && onEvent_)
+            onEvent_(event);
+    }
+    void finish(const Status& status) {
+        if (receiver_ && done_)
+            done_(status);
+    }
+
+private:
+    std::pair<QPointer<QObject>, CheckDone> pendingCheck_;
+    QPointer<QObject> receiver_;
+    EventFn onEvent_;
+    InstallDone done_;
+};
+
+inline app::AvailableUpdate sampleUpdate(const QString& version = QStringLiteral("0.5.6"),
+                                         const QString& notes = QString()) {
+    return {version, notes, {}};
+}
 
 class FakeShellServices final : public app::ShellServices {
 public:
@@ -37,6 +91,8 @@ public:
         return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.dequeue();
     }
     void relaunch() override { ++relaunches; }
+    FakeUpdater fakeUpdater;
+    app::Updater& updater() override { return fakeUpdater; }
 
 protected:
     bool launchPath(const QString& path) override {

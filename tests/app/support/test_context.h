@@ -73,6 +73,19 @@ struct RealWindow : TestContext {
         if (!dir.isEmpty())
             frame.grab().save(QString::fromLocal8Bit(dir) + u'/' + name + QStringLiteral(".png"));
     }
+    // The same in the light and the dark theme ("NAME-light.png", "NAME-dark.png"), leaving the
+    // theme as it was.
+    void shootBothThemes(const QString& name) {
+        if (qEnvironmentVariableIsEmpty("KH_SCREENSHOT_DIR"))
+            return;
+        const QString before = theme.setting();
+        for (const char* look : {"light", "dark"}) {
+            theme.setSetting(QString::fromLatin1(look));
+            QCoreApplication::processEvents();
+            shoot(name + u'-' + QLatin1String(look));
+        }
+        theme.setSetting(before);
+    }
 };
 
 } // namespace kh::test
