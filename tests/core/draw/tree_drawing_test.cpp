@@ -110,9 +110,11 @@ TEST(TreeDrawing, PartnerLinesAndPillsFollowTheLinksFlags) {
 TEST(TreeDrawing, APartnerBeyondAnotherCardIsJoinedOverTheTop) {
     const Json people = Json::array({person("per_a", "Ann", "Lee", "Partner", "female"),
                                      person("per_b", "Bea", "Roe", "Partner", "female")});
-    // The user and Ann are a couple; Bea, an earlier partner, stands beyond Ann.
-    const Json links = Json::array({partner("profile", "per_a", {{"married", true}}),
-                                    partner("profile", "per_b", {{"divorced", true}})});
+    // The user and Ann are a couple; Bea, the user's earlier partner, stands on the user's other
+    // side, so the line between Bea and Ann runs over the user's card.
+    const Json links =
+        Json::array({partner("profile", "per_a", {{"married", true}}), partner("profile", "per_b"),
+                     partner("per_b", "per_a", {{"divorced", true}})});
     const Drawing d = drawTree(DrawingRequest(kProfile, people, links));
     EXPECT_EQ(count(d.svg, "<path d=\"M"), 1) << d.svg;
     EXPECT_NE(d.svg.find("stroke-dasharray=\"5 4\""), std::string::npos);
@@ -188,8 +190,7 @@ TEST(TreeDrawing, TextIsEscapedAndTheDrawingRepeatsByteForByte) {
     const Drawing d = drawTree(request);
     const auto texts = textsOf(d.svg);
     EXPECT_TRUE(hasText(texts, "R&D <\"family\">"));
-    EXPECT_TRUE(hasText(texts, "Tom & \"Bo\""));
-    EXPECT_TRUE(hasText(texts, "<O'Neil>"));
+    EXPECT_TRUE(hasText(texts, "Tom & \"Bo\" <O'Neil>"));
     // The photo replaces the initials and is clipped to its circle.
     EXPECT_NE(d.svg.find("<clipPath id=\"phperx\">"), std::string::npos);
     EXPECT_NE(d.svg.find("clip-path=\"url(#phperx)\" href=\"data:image/png;base64,iVBORw0KGgo=\""),

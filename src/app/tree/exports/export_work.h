@@ -4,6 +4,8 @@
 
 #include "core/draw/tree_drawing.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>

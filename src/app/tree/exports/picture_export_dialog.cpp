@@ -6,6 +6,7 @@
 #include "app/context/view_context.h"
 #include "app/ui/form_field.h"
 #include "app/ui/notices.h"
+#include "app/ui/theme.h"
 #include "core/draw/picture_export.h"
 #include "core/family/family_json.h"
 #include "core/gedcom/writer.h"

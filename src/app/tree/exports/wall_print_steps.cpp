@@ -1,6 +1,8 @@
 // The wall-print wizard's five steps and how they show the current choices.
 #include "app/tree/exports/wall_print_wizard.h"
 
+#include "app/context/json_read.h"
+#include "app/tree/exports/poster_preview.h"
 #include "app/ui/card.h"
 #include "app/ui/form_field.h"
 #include "app/ui/theme.h"
