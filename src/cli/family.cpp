@@ -1,5 +1,6 @@
 // `kinhaven-cli kinship` and `kinhaven-cli chart`: the family tree logic over a library document,
 // read from a file or, without one, from the active library.
+#include "cli/document_source.h"
 #include "cli/subcommand.h"
 #include "core/family/chart.h"
 #include "core/family/kinship.h"
@@ -24,6 +25,27 @@ namespace kh::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// Adds `key` at the end of `object` without looking for it first; the caller knows it is new.
+// (Setting a key through operator[] searches an ordered object's keys one by one.)
+void appendNewKey(Json& object, std::string key, Json value) {
+    auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+    members.emplace_back(std::move(key), std::move(value));
+}
+
+const Json& member(const Json& doc, const char* key, const Json& fallback) {
+    auto it = doc.find(key);
+    return it == doc.end() ? fallback : *it;
+}
+
+void print(Io& io, const Json& value) {
+    io.out << value.dump(io.outIsTerminal ? 2 : -1);
+    if (io.outIsTerminal)
+        io.out << "\n";
+    io.out.flush();
+}
+
+} // namespace
 
 Result<Json> loadDocument(const std::string& path) {
     std::string textOfDocument;
@@ -53,26 +75,13 @@ Result<Json> loadDocument(const std::string& path) {
     return std::move(*doc);
 }
 
-// Adds `key` at the end of `object` without looking for it first; the caller knows it is new.
-// (Setting a key through operator[] searches an ordered object's keys one by one.)
-void appendNewKey(Json& object, std::string key, Json value) {
-    auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
-    members.emplace_back(std::move(key), std::move(value));
+std::optional<int> wholeNumber(const std::string& v) {
+    int n = -1;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec != std::errc() || end != v.data() + v.size() || n < 0)
+        return std::nullopt;
+    return n;
 }
-
-const Json& member(const Json& doc, const char* key, const Json& fallback) {
-    auto it = doc.find(key);
-    return it == doc.end() ? fallback : *it;
-}
-
-void print(Io& io, const Json& value) {
-    io.out << value.dump(io.outIsTerminal ? 2 : -1);
-    if (io.outIsTerminal)
-        io.out << "\n";
-    io.out.flush();
-}
-
-} // namespace
 
 int runKinship(const std::vector<std::string>& args, Io& io) {
     if (args.size() > 1 || (!args.empty() && args[0].rfind("--", 0) == 0)) {
@@ -117,13 +126,11 @@ int runChart(const std::vector<std::string>& args, Io& io) {
             side = args[++i];
         } else if (a == "--max-gen" && hasValue) {
             const std::string& v = args[++i];
-            int n = -1;
-            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (ec != std::errc() || end != v.data() + v.size() || n < 0) {
+            filter.maxGenerations = wholeNumber(v);
+            if (!filter.maxGenerations) {
                 io.err << "--max-gen needs a whole number of 0 or more, not '" << v << "'\n";
                 return ExitBadArguments;
             }
-            filter.maxGenerations = n;
         } else if (a == "--no-cousins") {
             filter.showCousins = false;
         } else if (a == "--collapsed" && hasValue) {

@@ -23,6 +23,15 @@ const std::vector<Subcommand>& subcommands() {
          "export timeline -o FILE.pdf\n                       write the timeline of the active library as a "
          "PDF",
          runDocumentExport},
+        {"draw",
+         "draw [FILE] --side birth|adoptive|foster|both [--max-gen N] [--no-cousins] [--style cards|names]\n"
+         "                       [--photos] [--page full|a4] -o FILE.svg|.png|.jpg|.pdf\n"
+         "                       draw the family tree as a picture",
+         runDraw},
+        {"wallprint",
+         "wallprint [FILE] [--options JSON] -o FILE.pdf|.png\n"
+         "                       make a wall-print poster of the family tree",
+         runWallPrint},
     };
     return all;
 }

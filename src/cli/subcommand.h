@@ -33,5 +33,7 @@ int runKinship(const std::vector<std::string>& args, Io& io);
 int runChart(const std::vector<std::string>& args, Io& io);
 int runGedcom(const std::vector<std::string>& args, Io& io);
 int runDocumentExport(const std::vector<std::string>& args, Io& io);
+int runDraw(const std::vector<std::string>& args, Io& io);
+int runWallPrint(const std::vector<std::string>& args, Io& io);
 
 } // namespace kh::cli

@@ -7,6 +7,8 @@
 #include "app/home/profile_editor.h"
 #include "app/records/locations_view.h"
 #include "app/records/timeline_view.h"
+#include "app/tree/exports/picture_export_dialog.h"
+#include "app/tree/exports/wall_print_wizard.h"
 #include "app/tree/family_view.h"
 
 #include <functional>
@@ -38,6 +40,21 @@ ViewPage* makeView(const QString& route, ViewContext& context) {
              // Double-clicking the user's own card edits their profile.
              QObject::connect(view, &FamilyView::profileEditRequested, view,
                               [view, &c] { ProfileEditor::open(view->window(), c.store()); });
+             // The header's "Export" and "Export a Wall Print".
+             QObject::connect(view, &FamilyView::exportRequested, view,
+                              [view, &c](const QStringList& sides, const QString& side) {
+                                  auto* dialog = new PictureExportDialog(view->window(), c, sides, side);
+                                  QObject::connect(dialog, &PictureExportDialog::notice, view,
+                                                   &FamilyView::showNotice);
+                                  dialog->open();
+                              });
+             QObject::connect(view, &FamilyView::wallPrintRequested, view,
+                              [view, &c](const QStringList& sides, const QString& side, const QString& name) {
+                                  auto* wizard = new WallPrintWizard(view->window(), c, sides, side, name);
+                                  QObject::connect(wizard, &WallPrintWizard::notice, view,
+                                                   &FamilyView::showNotice);
+                                  wizard->open();
+                              });
              return view;
          }},
         {QStringLiteral("about"),

@@ -89,6 +89,18 @@ std::string groupColour(std::string_view group) {
     return "";
 }
 
+std::string familyLineColour(std::string_view side) {
+    if (side == "birth")
+        return "#7d9fe0";
+    if (side == "adoptive")
+        return "#74bd95";
+    if (side == "foster")
+        return "#d6a55f";
+    if (side == "self")
+        return "#caa64a";
+    return "#b7adce";
+}
+
 std::string groupLabel(std::string_view group) {
     if (group == "birth")
         return "Birth family";

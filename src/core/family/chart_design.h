@@ -56,6 +56,9 @@ CardStyle cardStyle(const ChartDesign& design, std::string_view sex, bool isSelf
 std::string groupColour(std::string_view group);
 std::string groupLabel(std::string_view group);
 
+// The colour of the lines joining a family unit to its children, by the unit's side.
+std::string familyLineColour(std::string_view side);
+
 // Card texts.
 std::string fullName(const Json& person);
 std::string cardInitials(const Json& person);

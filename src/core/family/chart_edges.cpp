@@ -2,6 +2,7 @@
 // (straight when adjacent, over the top when cards stand between), and the add-relative ghosts.
 #include "core/family/chart.h"
 
+#include "core/family/chart_design.h"
 #include "core/family/family_json.h"
 
 #include <algorithm>
@@ -11,18 +12,6 @@
 namespace kh::family {
 
 namespace {
-
-std::string unitColour(const std::string& side) {
-    if (side == "birth")
-        return "#7d9fe0";
-    if (side == "adoptive")
-        return "#74bd95";
-    if (side == "foster")
-        return "#d6a55f";
-    if (side == "self")
-        return "#caa64a";
-    return "#b7adce";
-}
 
 std::string joined(const std::string& a, char sep, const std::string& b) {
     std::string out;
@@ -60,7 +49,7 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
         j.width = j.height = 1;
         j.side = unit.side;
         j.draggable = j.selectable = false;
-        const EdgeStyle style{unitColour(unit.side), 2.5, ""};
+        const EdgeStyle style{familyLineColour(unit.side), 2.5, ""};
         for (int m : unit.members)
             out.edges.push_back(
                 {members[m].id + "-" + j.id, members[m].id, "b", j.id, "jt", "smoothstep", style, {}, 0});

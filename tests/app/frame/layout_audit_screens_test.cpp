@@ -9,6 +9,8 @@
 #include "app/settings/privacy_lock.h"
 #include "app/support/layout_audit.h"
 #include "app/support/test_context.h"
+#include "app/tree/exports/picture_export_dialog.h"
+#include "app/tree/exports/wall_print_wizard.h"
 #include "app/tree/family_view.h"
 #include "app/ui/modal_dialog.h"
 #include "core/platform/owner_auth.h"
@@ -304,4 +306,48 @@ TEST(LayoutAuditScreens, LockCurtain) {
         EXPECT_TRUE(curtain->isVisible());
         kh::platform::setOwnerAuthenticator(nullptr);
     }
+}
+
+TEST(LayoutAuditScreens, TreeExportDialogs) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    ASSERT_NO_FATAL_FAILURE(fillLibrary(window, home.path()));
+    window.store.updateSettings(Json{{"treeOnboarded", true}});
+    window.settle();
+    window.frame.setRoute(QStringLiteral("family"));
+    auto* view = qobject_cast<kh::app::FamilyView*>(window.frame.currentView());
+    ASSERT_NE(view, nullptr);
+    QPointer<kh::app::ModalDialog> open;
+    const auto closeOpen = [&open] {
+        if (open)
+            open->dismiss();
+        QTest::qWait(10);
+    };
+    QList<QPair<QString, std::function<void()>>> states = {
+        {QStringLiteral("picture-export"), [&] {
+             closeOpen();
+             view->exportButton()->click();
+             auto* dialog = window.frame.window()->findChild<kh::app::PictureExportDialog*>();
+             open = dialog;
+             ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->previewsShown() > 0; }, 10000));
+         }}};
+    for (int step = 0; step < 5; ++step)
+        states.append({QStringLiteral("wall-print-step%1").arg(step + 1), [&, step] {
+                           auto* wizard = qobject_cast<kh::app::WallPrintWizard*>(open.data());
+                           if (!wizard) {
+                               closeOpen();
+                               view->wallPrintButton()->click();
+                               wizard = window.frame.window()->findChild<kh::app::WallPrintWizard*>();
+                               open = wizard;
+                           }
+                           ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->previewsShown() > 0; }, 10000));
+                           wizard->goToStep(step);
+                       }});
+    auditEverywhere(
+        window, QStringLiteral("tree-exports"),
+        [&window](const QString& theme) {
+            window.store.updateSettings(Json{{"theme", theme.toStdString()}});
+            window.settle();
+        },
+        states);
 }
