@@ -162,6 +162,8 @@ void FamilyView::buildHeader() {
 void FamilyView::buildChartArea() {
     area_ = new ChartArea;
     content()->addWidget(area_);
+    area_->installEventFilter(this);
+    scrollArea()->viewport()->installEventFilter(this);
     generationsMenu_ = new GenerationsMenu(this);
     displayMenu_ = new DisplayMenu(this);
     designMenu_ = new DesignMenu(this);
@@ -551,6 +553,12 @@ void FamilyView::setFullScreen(bool on) {
 }
 
 bool FamilyView::eventFilter(QObject* watched, QEvent* event) {
+    // Whatever moves the frame (the notice bar coming or going) or resizes the page's view changes
+    // the room under it.
+    if (((watched == area_ && event->type() == QEvent::Move) ||
+         (watched == scrollArea()->viewport() && event->type() == QEvent::Resize)) &&
+        !fullScreen_)
+        sizeChartArea();
     if (fullScreen_ && watched == fullScreenHost_) {
         if (event->type() == QEvent::Resize)
             area_->setGeometry(fullScreenHost_->rect());
@@ -612,10 +620,9 @@ void FamilyView::sizeChartArea() {
     // that scrolls under a chart that pans is awkward, so it scrolls only when even the smallest
     // usable frame does not fit.
     const int share = qRound(window()->height() * kChartHeightShare);
-    area_->setFixedHeight(share);
     QWidget* page = scrollArea()->widget();
-    const int others = page->sizeHint().height() - share;
-    const int room = scrollArea()->viewport()->height() - others;
+    const int top = area_->mapTo(page, QPoint(0, 0)).y();
+    const int room = scrollArea()->viewport()->height() - top - page->layout()->contentsMargins().bottom();
     area_->setFixedHeight(std::clamp(room, std::min(kMinChartHeight, share), share));
 }
 

@@ -138,13 +138,19 @@ TEST_F(Canvas, DraggedCardLinksUnder102AndAlwaysGoesBack) {
 }
 
 TEST_F(Canvas, ChangingOnePersonKeepsEveryItem) {
+    // Items are made near the view: every one made before the change is kept.
     std::map<QString, QGraphicsItem*> before;
+    auto keep = [&](const std::string& id) {
+        if (QGraphicsItem* item = canvas.itemFor(QString::fromStdString(id)))
+            before[QString::fromStdString(id)] = item;
+    };
     for (const auto& n : chart.nodes)
         if (n.type != "junction")
-            before[QString::fromStdString(n.id)] = canvas.itemFor(QString::fromStdString(n.id));
+            keep(n.id);
     for (const auto& e : chart.edges)
-        before[QString::fromStdString(e.id)] = canvas.itemFor(QString::fromStdString(e.id));
-    ASSERT_TRUE(before.at("mum"));
+        keep(e.id);
+    ASSERT_TRUE(before.count("mum") && before.count("ptnr") && before.count("dad"));
+    ASSERT_GT(before.size(), 8u);
 
     doc["people"][0]["givenName"] = "Marisol";
     doc["people"][4]["givenName"] = "Alejandro Benedicto Maximiliano"; // wraps: a taller card
@@ -168,6 +174,7 @@ TEST_F(Canvas, ChangingOnePersonKeepsEveryItem) {
     EXPECT_EQ(canvas.itemFor("ptnr"), nullptr);
     EXPECT_NE(canvas.itemFor("sis"), nullptr);
     EXPECT_EQ(canvas.itemFor("mum"), before.at("mum"));
+    canvas.fitAll(); // every card near the view
     int cards = 0;
     for (QGraphicsItem* item : canvas.view()->scene()->items())
         cards += dynamic_cast<chart::CardItem*>(item) != nullptr;
