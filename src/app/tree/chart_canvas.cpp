@@ -143,8 +143,9 @@ public:
     std::unordered_map<std::string, std::size_t> edgeIndex;
     QRectF bounds; // of every card
     const Node* self = nullptr;
-    // Nodes and lines by the grid cells they cover.
-    std::unordered_map<qint64, std::vector<std::size_t>> nodeCells, edgeCells;
+    // Nodes and lines by the grid cells they cover, sorted by cell.
+    using Cells = std::vector<std::pair<qint64, std::size_t>>;
+    Cells nodeCells, edgeCells;
     std::vector<std::size_t> longEdges; // lines over more than kLongLine cells
     static constexpr std::size_t kLongLine = 48;
     QRectF live; // the scene rectangle whose nodes and lines have items
@@ -224,9 +225,11 @@ public:
         nodeCells.clear();
         edgeCells.clear();
         longEdges.clear();
+        nodeCells.reserve(nodes.size() * 2);
+        edgeCells.reserve(edges.size() * 3);
         for (std::size_t i = 0; i < nodes.size(); ++i)
             forCells(nodes[i].rect.adjusted(-30, -30, 30, 45),
-                     [&](qint64 key) { nodeCells[key].push_back(i); });
+                     [&](qint64 key) { nodeCells.emplace_back(key, i); });
         // A line is filed under the cells of its straight runs (and its label), not of its bounds: a
         // line across a wide tree would otherwise cover thousands of empty cells. The few lines that
         // run across much of the tree (partners far apart) are kept aside and looked at each time.
@@ -250,8 +253,10 @@ public:
             std::sort(keys.begin(), keys.end());
             keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
             for (qint64 key : keys)
-                edgeCells[key].push_back(i);
+                edgeCells.emplace_back(key, i);
         }
+        std::sort(nodeCells.begin(), nodeCells.end());
+        std::sort(edgeCells.begin(), edgeCells.end());
         live = QRectF();
     }
     // The part of the scene in view, with half a view's margin each way, so that a pan makes items
@@ -273,29 +278,34 @@ public:
         live = want;
         ++stamp;
         QGraphicsItem* grabbed = scene->mouseGrabberItem();
+        const auto inCell = [](const Cells& cells, qint64 key) {
+            auto from = std::lower_bound(cells.begin(), cells.end(), std::pair(key, std::size_t(0)));
+            auto to = from;
+            while (to != cells.end() && to->first == key)
+                ++to;
+            return std::pair(from, to);
+        };
         forCells(want, [&](qint64 key) {
-            if (auto it = nodeCells.find(key); it != nodeCells.end())
-                for (std::size_t i : it->second) {
-                    Node& node = nodes[i];
-                    if (node.seen == stamp)
-                        continue;
-                    node.seen = stamp;
-                    if (!node.item && want.intersects(node.rect.adjusted(-30, -30, 30, 45))) {
-                        node.item = new CardItem(*this, node.data, node.measure);
-                        scene->addItem(node.item);
-                    }
+            for (auto [it, end] = inCell(nodeCells, key); it != end; ++it) {
+                Node& node = nodes[it->second];
+                if (node.seen == stamp)
+                    continue;
+                node.seen = stamp;
+                if (!node.item && want.intersects(node.rect.adjusted(-30, -30, 30, 45))) {
+                    node.item = new CardItem(*this, node.data, node.measure);
+                    scene->addItem(node.item);
                 }
-            if (auto it = edgeCells.find(key); it != edgeCells.end())
-                for (std::size_t i : it->second) {
-                    Edge& edge = edges[i];
-                    if (edge.seen == stamp)
-                        continue;
-                    edge.seen = stamp;
-                    if (!edge.item && want.intersects(edge.bounds)) {
-                        edge.item = new EdgeItem(edge.data, edge.from, edge.to);
-                        scene->addItem(edge.item);
-                    }
+            }
+            for (auto [it, end] = inCell(edgeCells, key); it != end; ++it) {
+                Edge& edge = edges[it->second];
+                if (edge.seen == stamp)
+                    continue;
+                edge.seen = stamp;
+                if (!edge.item && want.intersects(edge.bounds)) {
+                    edge.item = new EdgeItem(edge.data, edge.from, edge.to);
+                    scene->addItem(edge.item);
                 }
+            }
         });
         for (std::size_t i : longEdges) {
             Edge& edge = edges[i];

@@ -213,18 +213,52 @@ CardLook CardLook::resolve(const QString& designId, const QString& accent,
     return look;
 }
 
-std::optional<double> CardLook::estimatedNameWidth(const QString& name) const {
-    double width = 0;
-    for (const QChar c : name) {
-        // Joined scripts, marks and surrogates need shaping.
-        if (c.unicode() >= 0x0300)
-            return std::nullopt;
+std::optional<int> CardLook::estimatedNameLines(const QString& name) const {
+    constexpr double kTooClose = 8; // pixels either side of the card's text width
+    const auto advance = [this](QChar c) {
         auto it = advances_->find(c.unicode());
         if (it == advances_->end())
             it = advances_->emplace(c.unicode(), QFontMetricsF(nameFont).horizontalAdvance(c)).first;
-        width += it->second;
+        return it->second;
+    };
+    // Joined scripts, marks, surrogates and characters a line may break after need the real layout.
+    for (const QChar c : name)
+        if (c.unicode() >= 0x0300 || !(c.isLetter() || c == u' ' || c == u'.' || c == u'\''))
+            return std::nullopt;
+    const double space = advance(u' ');
+    int lines = 0;
+    double line = 0;
+    for (const QStringView word : QStringView(name).split(u' ', Qt::SkipEmptyParts)) {
+        double width = 0;
+        for (const QChar c : word)
+            width += advance(c);
+        if (width > kTextWidth - kTooClose)
+            return std::nullopt; // broken inside the word, or nearly
+        const double joined = lines == 0 ? width : line + space + width;
+        if (std::abs(joined - kTextWidth) < kTooClose)
+            return std::nullopt;
+        if (lines == 0 || joined > kTextWidth) {
+            ++lines;
+            line = width;
+        } else {
+            line = joined;
+        }
     }
-    return width;
+    return std::max(1, lines);
+}
+
+double CardLook::nameHeight(int lines) const {
+    if (lines <= 1)
+        return nameLine;
+    auto it = lineHeights_->find(lines);
+    if (it == lineHeights_->end()) {
+        // Words each too wide to share a line.
+        QStringList words;
+        for (int i = 0; i < lines; ++i)
+            words << QStringLiteral("MMMMMMM");
+        it = lineHeights_->emplace(lines, nameLayout(words.join(u' '), nameFont).size().height()).first;
+    }
+    return it->second;
 }
 
 const CardColours& CardLook::colours(const std::string& sex, bool isSelf) const {
@@ -448,14 +482,16 @@ void paintGhostCard(QPainter& p, const NodeData& d, const CardLook& look, double
 CardMeasure measureCard(const CardLook& look, const NodeData& data) {
     if (data.type != "person")
         return {data.size.height(), kPadTop};
-    // Most names fit on one line, which adding up their letters shows (kerning moves a name by a
-    // pixel or two); the others are measured, and those that do not fit are laid out.
+    // Adding up the letters of a name shows how many lines it takes (kerning moves a line by a pixel
+    // or two); names too close to call are measured, and laid out when they do not fit.
     const QString name = QString::fromStdString(data.name);
-    const std::optional<double> estimate = look.estimatedNameWidth(name);
-    const bool fits = estimate && *estimate <= kTextWidth - 10
-                          ? true
-                          : QFontMetricsF(look.nameFont).horizontalAdvance(name) <= kTextWidth;
-    const double nameHeight = fits ? look.nameLine : nameLayout(name, look.nameFont).size().height();
+    double nameHeight = 0;
+    if (const std::optional<int> lines = look.estimatedNameLines(name))
+        nameHeight = look.nameHeight(*lines);
+    else if (QFontMetricsF(look.nameFont).horizontalAdvance(name) <= kTextWidth)
+        nameHeight = look.nameLine;
+    else
+        nameHeight = nameLayout(name, look.nameFont).size().height();
     const auto [height, top] = cardHeightAndTop(look, nameHeight, !data.dates.empty());
     return {height, top};
 }
@@ -672,14 +708,14 @@ const QFont& labelFont() {
 }
 
 QRectF labelRect(const QString& label, QPointF centre) {
-    const QFontMetricsF fm(labelFont());
+    static const QFontMetricsF fm(labelFont());
     const double w = fm.horizontalAdvance(label) + 2 * family::PartnerLabelStyle::paddingX;
     const double h = fm.height() + 2 * family::PartnerLabelStyle::paddingY;
     return {centre.x() - w / 2, centre.y() - h / 2, w, h};
 }
 
 // A polyline through `points` with its corners rounded by up to `radius`.
-QPainterPath roundedPolyline(const std::vector<QPointF>& points, double radius) {
+QPainterPath roundedPolyline(const QVarLengthArray<QPointF, 4>& points, double radius) {
     QPainterPath path(points.front());
     for (std::size_t i = 1; i + 1 < points.size(); ++i) {
         const QPointF a = points[i - 1], b = points[i], c = points[i + 1];

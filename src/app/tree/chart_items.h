@@ -11,6 +11,7 @@
 #include <QGraphicsItem>
 #include <QPainterPath>
 #include <QStaticText>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <optional>
@@ -37,15 +38,20 @@ struct CardLook {
 
     static CardLook resolve(const QString& designId, const QString& accent,
                             const family::LabelSettings& labels);
-    // The width of a name in the name font, from the advances of its letters (no shaping): within a
-    // few pixels of the laid-out width. Nothing for text it cannot estimate.
-    std::optional<double> estimatedNameWidth(const QString& name) const;
+    // The lines a name takes on a card, from the advances of its letters (no shaping, so within a
+    // few pixels of the laid-out width): nothing when that is too close to call or the name has
+    // letters or breaks this cannot judge.
+    std::optional<int> estimatedNameLines(const QString& name) const;
+    // The height of a name laid out on `lines` lines.
+    double nameHeight(int lines) const;
     const CardColours& colours(const std::string& sex, bool isSelf) const;
 
 private:
     CardColours colours_[3][2]; // male, female, unknown; others, the user
     std::shared_ptr<std::unordered_map<char16_t, double>> advances_ =
         std::make_shared<std::unordered_map<char16_t, double>>();
+    std::shared_ptr<std::unordered_map<int, double>> lineHeights_ =
+        std::make_shared<std::unordered_map<int, double>>();
 };
 
 // What one node draws, derived from the chart node (texts as the core gives them).
@@ -146,7 +152,7 @@ struct EdgeData {
 
 // The corners of a line's route between two handle points, and where its label sits.
 struct EdgeRoute {
-    std::vector<QPointF> points;
+    QVarLengthArray<QPointF, 4> points; // no allocation: a route has at most four corners
     QPointF labelAt;
 };
 EdgeRoute routeEdge(const EdgeData& edge, QPointF from, QPointF to);

@@ -438,4 +438,31 @@ TEST(CanvasAtSize, MakesItemsNearTheViewAndFollowsIt) {
     EXPECT_TRUE(shown.contains(canvas.cardTopLeft(next)));
 }
 
+// Cards are measured by adding up letters rather than laying names out: every design gets the
+// heights the laid-out names give, for names of one to three lines and names near the edge.
+TEST(CardMeasure, MatchesTheLaidOutName) {
+    const char* given[] = {"Al",    "Maria", "Alejandro", "Wilhelmina", "Jo Ann", "Maximiliano Benedicto",
+                           "O'Neil"};
+    const char* middle[] = {"", "Rose", "Christopher Alexander", "St. John"};
+    const char* family[] = {"Li", "Reyes", "Featherstonehaugh", "Smith-Jones", "de la Cruz Montenegro"};
+    for (const auto& design : family::chartDesigns()) {
+        const chart::CardLook look = chart::CardLook::resolve(QString::fromStdString(design.id), {}, {});
+        for (const char* g : given)
+            for (const char* m : middle)
+                for (const char* f : family) {
+                    chart::NodeData data;
+                    data.type = "person";
+                    data.size = {family::kCardWidth, family::kCardHeight};
+                    data.name = std::string(g) + (*m ? " " : "") + m + " " + f;
+                    data.dates = "1950 - 2010";
+                    const double laidOut =
+                        chart::nameLayout(QString::fromStdString(data.name), look.nameFont).size().height();
+                    const double expected =
+                        chart::cardHeightAndTop(look, std::max(laidOut, look.nameLine), true).first;
+                    EXPECT_DOUBLE_EQ(chart::measureCard(look, data).height, expected)
+                        << design.id << ": " << data.name;
+                }
+    }
+}
+
 } // namespace
