@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,14 @@ double elapsedMs(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Time this thread spent on the processor: on a busy machine the wall clock also counts the time
+// other processes had the processor.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 // One whole frame of the view, as a paint event draws it.
 void frame(QGraphicsView* view, QImage& target) {
     target.fill(Qt::transparent);
@@ -101,18 +111,27 @@ int main(int argc, char** argv) {
 
     // First paint: cards made, view centred, first frame drawn.
     timer.restart();
+    double cpu = threadCpuMs();
     canvas.setChart(chart, look);
     canvas.centreOnSelf();
     frame(view, image);
     const double firstMs = elapsedMs(timer);
-    std::printf("people %d, cards on the birth side %zu, view %dx%d, design %s\n", options.people, cards,
-                view->viewport()->width(), view->viewport()->height(), qPrintable(options.design));
+    const double firstCpuMs = threadCpuMs() - cpu;
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0)
+        load[0] = -1;
+    std::printf("people %d, cards on the birth side %zu, view %dx%d, design %s, load average %.2f\n",
+                options.people, cards, view->viewport()->width(), view->viewport()->height(),
+                qPrintable(options.design), load[0]);
     std::printf("chart pipeline           %8.1f ms (before the canvas)\n", chartMs);
-    std::printf("first paint              %8.1f ms (setChart + centre + first frame)\n", firstMs);
+    std::printf(
+        "first paint              %8.1f ms, %.1f ms on the processor (setChart + centre + first frame)\n",
+        firstMs, firstCpuMs);
     if (!options.saveDir.isEmpty())
         image.save(QDir(options.saveDir).filePath(QStringLiteral("frame-%1-first.png").arg(options.design)));
 
-    std::printf("%-6s %-5s %10s %10s %7s\n", "zoom", "kind", "median ms", "worst ms", "frames");
+    std::printf("%-6s %-5s %10s %10s %10s %7s\n", "zoom", "kind", "median ms", "worst ms", "cpu median",
+                "frames");
     for (const double zoom : {0.2, 0.95, 1.8}) {
         canvas.centreOnSelf();
         canvas.setZoom(zoom);
@@ -120,44 +139,50 @@ int main(int argc, char** argv) {
         if (!options.saveDir.isEmpty())
             image.save(QDir(options.saveDir)
                            .filePath(QStringLiteral("frame-%1-%2.png").arg(options.design).arg(zoom)));
-        Times pan, zooming;
+        Times pan, zooming, panCpu, zoomCpu;
         QScrollBar* h = view->horizontalScrollBar();
         QScrollBar* v = view->verticalScrollBar();
         for (int i = 0; i < options.frames; ++i) {
             // A slow circle, about a card's width across, as a drag or arrow keys move the view.
             const double a = i * 2 * M_PI / 60;
             timer.restart();
+            cpu = threadCpuMs();
             h->setValue(h->value() + int(std::lround(std::cos(a) * 24)));
             v->setValue(v->value() + int(std::lround(std::sin(a) * 24)));
             frame(view, image);
             pan.add(elapsedMs(timer));
+            panCpu.add(threadCpuMs() - cpu);
         }
         for (int i = 0; i < options.frames; ++i) {
             timer.restart();
+            cpu = threadCpuMs();
             canvas.setZoom(zoom * (i % 2 ? 1.0 : (zoom < 1.8 ? 1.05 : 1 / 1.05)));
             frame(view, image);
             zooming.add(elapsedMs(timer));
+            zoomCpu.add(threadCpuMs() - cpu);
         }
-        std::printf("%-6.2f %-5s %10.2f %10.2f %7zu\n", zoom, "pan", pan.median(), pan.worst(),
-                    pan.ms.size());
-        std::printf("%-6.2f %-5s %10.2f %10.2f %7zu\n", zoom, "zoom", zooming.median(), zooming.worst(),
-                    zooming.ms.size());
+        std::printf("%-6.2f %-5s %10.2f %10.2f %10.2f %7zu\n", zoom, "pan", pan.median(), pan.worst(),
+                    panCpu.median(), pan.ms.size());
+        std::printf("%-6.2f %-5s %10.2f %10.2f %10.2f %7zu\n", zoom, "zoom", zooming.median(),
+                    zooming.worst(), zoomCpu.median(), zooming.ms.size());
     }
 
     // A change to one person: the chart is built again and the canvas updates its items in place.
     canvas.centreOnSelf();
-    Times change;
+    Times change, changeCpu;
     for (int i = 0; i < 10; ++i) {
         doc["people"][0]["givenName"] = "Renamed " + std::to_string(i);
         kh::family::ChartInput again(doc["profile"], doc["people"], doc["relationships"]);
         auto changed = kh::family::buildChart(again);
         timer.restart();
+        cpu = threadCpuMs();
         canvas.setChart(changed, look);
         frame(view, image);
         change.add(elapsedMs(timer));
+        changeCpu.add(threadCpuMs() - cpu);
     }
-    std::printf(
-        "one-person change        %8.1f ms median, %.1f worst (setChart + frame, pipeline not counted)\n",
-        change.median(), change.worst());
+    std::printf("one-person change        %8.1f ms median, %.1f worst, %.1f ms on the processor (setChart + "
+                "frame, pipeline not counted)\n",
+                change.median(), change.worst(), changeCpu.median());
     return 0;
 }

@@ -169,6 +169,10 @@ int main(int argc, char** argv) {
 
         wall.restart();
         import.undo();
+        if (!waitFor([&] { return !import.busy(); }) || import.canUndo()) {
+            std::fprintf(stderr, "the undo did not finish\n");
+            return 1;
+        }
         undoMs.push_back(static_cast<double>(wall.nsecsElapsed()) / 1e6);
         store.flushAndWait(60000);
     }

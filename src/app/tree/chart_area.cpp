@@ -227,6 +227,13 @@ void ChartArea::place() {
             hintBox_->heightForWidth(w) > 0 ? hintBox_->heightForWidth(w) : hintBox_->sizeHint().height();
         hintBox_->setGeometry((width() - w) / 2, height() - kInset - h, w, h);
     }
+    // The user's card is centred in the part of the canvas these leave clear.
+    int coveredTop = toolsBottom + kGap;
+    if (banner_->isVisibleTo(this))
+        coveredTop = banner_->geometry().bottom() + 1 + kGap;
+    const int coveredBottom = hintBox_->isVisibleTo(this) ? height() - hintBox_->y() + kGap : 0;
+    canvas_->setCoveredMargins(
+        QMargins(0, std::max(0, coveredTop - edge), 0, std::max(0, coveredBottom - edge)));
     for (QWidget* overlay : {static_cast<QWidget*>(tabsRow_), menusRow_, static_cast<QWidget*>(fullScreen_),
                              static_cast<QWidget*>(banner_), static_cast<QWidget*>(hintBox_)})
         overlay->raise();

@@ -99,9 +99,27 @@ private:
     bool backgroundPress_ = false;
 };
 
+// Every node and line of the chart is kept as data with its place; scene items are made only for
+// those near the part in view (and dropped again as the view moves away), so that opening and
+// changing a tree of thousands of people costs what is on screen, not what is in the tree.
 class ChartCanvas::Impl : public chart::ItemHost {
 public:
     enum class Centre { None, Self, Fit };
+
+    struct Node {
+        chart::NodeData data;
+        chart::CardMeasure measure;
+        QRectF rect; // laid-out place with the measured height
+        CardItem* item = nullptr;
+        unsigned seen = 0;
+    };
+    struct Edge {
+        chart::EdgeData data;
+        QPointF from, to;
+        QRectF bounds;
+        EdgeItem* item = nullptr;
+        unsigned seen = 0;
+    };
 
     explicit Impl(ChartCanvas& canvas)
         : q(canvas) {}
@@ -116,10 +134,22 @@ public:
     ChartLook look;
     chart::CardLook cardLook_;
     bool dragToLink = true;
+    QMargins covered; // the canvas's edges under controls floating over it
     std::string selected, focused;
-    std::unordered_map<std::string, CardItem*> cards;
-    std::unordered_map<std::string, QRectF> rects; // every node's place, junctions included
-    std::unordered_map<std::string, EdgeItem*> edges;
+    std::vector<Node> nodes; // person and ghost cards
+    std::unordered_map<std::string, std::size_t> nodeIndex;
+    std::unordered_map<std::string, QRectF> junctions;
+    std::vector<Edge> edges;
+    std::unordered_map<std::string, std::size_t> edgeIndex;
+    QRectF bounds; // of every card
+    const Node* self = nullptr;
+    // Nodes and lines by the grid cells they cover, sorted by cell.
+    using Cells = std::vector<std::pair<qint64, std::size_t>>;
+    Cells nodeCells, edgeCells;
+    std::vector<std::size_t> longEdges; // lines over more than kLongLine cells
+    static constexpr std::size_t kLongLine = 48;
+    QRectF live; // the scene rectangle whose nodes and lines have items
+    unsigned stamp = 0;
     std::vector<std::string> tabOrder; // person cards row by row, left to right
     bool tabOrderStale = true;
     QHash<QString, QImage> photos;
@@ -141,10 +171,10 @@ public:
         return it->isNull() ? nullptr : &*it;
     }
     void cardClicked(const std::string& id, bool onPill) override {
-        CardItem* card = cardOf(id);
-        if (!card)
+        const Node* node = nodeOf(id);
+        if (!node)
             return;
-        const chart::NodeData& d = card->node();
+        const chart::NodeData& d = node->data;
         if (d.type == "addRelative") {
             Q_EMIT q.addRelativeClicked(QString::fromStdString(d.anchorId), QString::fromStdString(d.kind));
             return;
@@ -165,22 +195,136 @@ public:
             Q_EMIT q.personDropped(QString::fromStdString(id), target);
     }
 
-    CardItem* cardOf(const std::string& id) const {
-        auto it = cards.find(id);
-        return it == cards.end() ? nullptr : it->second;
+    const Node* nodeOf(const std::string& id) const {
+        auto it = nodeIndex.find(id);
+        return it == nodeIndex.end() ? nullptr : &nodes[it->second];
     }
-    static QRectF cardRectOf(const CardItem* card) {
-        return QRectF(card->node().position, QSizeF(card->node().size.width(), card->cardHeight()));
+    CardItem* cardOf(const std::string& id) const {
+        const Node* node = nodeOf(id);
+        return node ? node->item : nullptr;
     }
     QRectF nodeRect(const std::string& id) const {
-        auto it = rects.find(id);
-        return it == rects.end() ? QRectF() : it->second;
+        if (const Node* node = nodeOf(id))
+            return node->rect;
+        auto it = junctions.find(id);
+        return it == junctions.end() ? QRectF() : it->second;
     }
-    QRectF cardsBounds() const {
-        QRectF bounds;
-        for (const auto& [id, card] : cards)
-            bounds = bounds.united(cardRectOf(card));
-        return bounds;
+
+    // ---- The grid of nodes and lines, and the items near the view
+
+    static constexpr double kCell = 512;
+    static qint64 cellKey(int x, int y) { return (qint64(x) << 32) ^ qint64(quint32(y)); }
+    template <typename Visit> static void forCells(const QRectF& r, Visit visit) {
+        const int x0 = int(std::floor(r.left() / kCell)), x1 = int(std::floor(r.right() / kCell));
+        const int y0 = int(std::floor(r.top() / kCell)), y1 = int(std::floor(r.bottom() / kCell));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                visit(cellKey(x, y));
+    }
+    void indexCells() {
+        nodeCells.clear();
+        edgeCells.clear();
+        longEdges.clear();
+        nodeCells.reserve(nodes.size() * 2);
+        edgeCells.reserve(edges.size() * 3);
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            forCells(nodes[i].rect.adjusted(-30, -30, 30, 45),
+                     [&](qint64 key) { nodeCells.emplace_back(key, i); });
+        // A line is filed under the cells of its straight runs (and its label), not of its bounds: a
+        // line across a wide tree would otherwise cover thousands of empty cells. The few lines that
+        // run across much of the tree (partners far apart) are kept aside and looked at each time.
+        std::vector<qint64> keys;
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            const Edge& edge = edges[i];
+            const chart::EdgeRoute route = chart::routeEdge(edge.data, edge.from, edge.to);
+            keys.clear();
+            const double pad = edge.data.width + 1;
+            for (std::size_t k = 0; k + 1 < route.points.size(); ++k)
+                forCells(
+                    QRectF(route.points[k], route.points[k + 1]).normalized().adjusted(-pad, -pad, pad, pad),
+                    [&](qint64 key) { keys.push_back(key); });
+            if (!edge.data.label.isEmpty())
+                forCells(QRectF(route.labelAt, QSizeF()).adjusted(-120, -20, 120, 20),
+                         [&](qint64 key) { keys.push_back(key); });
+            if (keys.size() > kLongLine) {
+                longEdges.push_back(i);
+                continue;
+            }
+            std::sort(keys.begin(), keys.end());
+            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+            for (qint64 key : keys)
+                edgeCells.emplace_back(key, i);
+        }
+        std::sort(nodeCells.begin(), nodeCells.end());
+        std::sort(edgeCells.begin(), edgeCells.end());
+        live = QRectF();
+    }
+    // The part of the scene in view, with half a view's margin each way, so that a pan makes items
+    // only now and then, a strip at a time.
+    QRectF wanted() const {
+        const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+        return shown.adjusted(-shown.width() / 2, -shown.height() / 2, shown.width() / 2, shown.height() / 2);
+    }
+    // Makes the items for what is near the view and drops those far from it; does nothing while what
+    // is in view already has its items (unless a zoom in left far more items than needed).
+    void realise() {
+        if (!view)
+            return;
+        const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+        const QRectF want = wanted();
+        if (!live.isNull() && live.contains(shown) &&
+            live.width() * live.height() <= 4 * want.width() * want.height())
+            return;
+        live = want;
+        ++stamp;
+        QGraphicsItem* grabbed = scene->mouseGrabberItem();
+        const auto inCell = [](const Cells& cells, qint64 key) {
+            auto from = std::lower_bound(cells.begin(), cells.end(), std::pair(key, std::size_t(0)));
+            auto to = from;
+            while (to != cells.end() && to->first == key)
+                ++to;
+            return std::pair(from, to);
+        };
+        forCells(want, [&](qint64 key) {
+            for (auto [it, end] = inCell(nodeCells, key); it != end; ++it) {
+                Node& node = nodes[it->second];
+                if (node.seen == stamp)
+                    continue;
+                node.seen = stamp;
+                if (!node.item && want.intersects(node.rect.adjusted(-30, -30, 30, 45))) {
+                    node.item = new CardItem(*this, node.data, node.measure);
+                    scene->addItem(node.item);
+                }
+            }
+            for (auto [it, end] = inCell(edgeCells, key); it != end; ++it) {
+                Edge& edge = edges[it->second];
+                if (edge.seen == stamp)
+                    continue;
+                edge.seen = stamp;
+                if (!edge.item && want.intersects(edge.bounds)) {
+                    edge.item = new EdgeItem(edge.data, edge.from, edge.to);
+                    scene->addItem(edge.item);
+                }
+            }
+        });
+        for (std::size_t i : longEdges) {
+            Edge& edge = edges[i];
+            if (!edge.item && want.intersects(edge.bounds)) {
+                edge.item = new EdgeItem(edge.data, edge.from, edge.to);
+                scene->addItem(edge.item);
+            }
+        }
+        for (Node& node : nodes)
+            if (node.item && node.item != grabbed && !want.intersects(node.rect.adjusted(-30, -30, 30, 45)))
+                dropItem(node.item);
+        for (Edge& edge : edges)
+            if (edge.item && !want.intersects(edge.bounds))
+                dropItem(edge.item);
+    }
+    template <typename Item> void dropItem(Item*& item) {
+        scene->removeItem(item);
+        delete item;
+        item = nullptr;
     }
 
     double zoom() const { return view->transform().m11(); }
@@ -193,36 +337,46 @@ public:
         view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() +
                                               int(std::lround(shift.x())));
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + int(std::lround(shift.y())));
-        syncMinimap();
+        moved();
+    }
+    // The middle of the part of the view not covered by floating controls, in viewport pixels.
+    QPointF openCentre() const {
+        const QRect area = view->viewport()->rect().marginsRemoved(covered);
+        return QRectF(area.isValid() ? area : view->viewport()->rect()).center();
     }
     void centreAt(QPointF scene, double z) {
         view->setTransform(QTransform::fromScale(z, z));
         view->centerOn(scene);
-        syncMinimap();
+        // Then move it from the viewport's middle to the middle of the uncovered part.
+        const QPointF off = openCentre() - QRectF(view->viewport()->rect()).center();
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() -
+                                              int(std::lround(off.x())));
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() - int(std::lround(off.y())));
+        moved();
     }
     void applyCentre() {
         if (pendingCentre == Centre::None)
             return;
-        const CardItem* self = nullptr;
-        for (const auto& [id, card] : cards)
-            if (card->node().isSelf)
-                self = card;
         if (pendingCentre == Centre::Self && self) {
-            centreAt(cardRectOf(self).center(), kSelfZoom);
+            centreAt(self->rect.center(), kSelfZoom);
             return;
         }
-        const QRectF bounds = cardsBounds();
         if (bounds.isNull()) {
             centreAt({}, kSelfZoom);
             return;
         }
-        const QSizeF area = view->viewport()->size();
+        const QSizeF area = view->viewport()->rect().marginsRemoved(covered).size();
         const double z = std::min(area.width() / (bounds.width() * (1 + 2 * kFitPadding)),
                                   area.height() / (bounds.height() * (1 + 2 * kFitPadding)));
         centreAt(bounds.center(), std::clamp(z, kMinZoom, std::min(kFitMaxZoom, kMaxZoom)));
     }
     // The user moved the view: a later resize keeps their place.
     void userMoved() { pendingCentre = Centre::None; }
+    // The view moved or zoomed: items follow it and the minimap shows where it is.
+    void moved() {
+        realise();
+        syncMinimap();
+    }
 
     void syncMinimap() {
         if (minimap)
@@ -249,31 +403,33 @@ public:
         focused = id;
         if (CardItem* card = cardOf(old))
             card->update();
-        if (CardItem* card = cardOf(id)) {
+        if (CardItem* card = cardOf(id))
             card->update();
-            view->setAccessibleDescription(card->name() + QStringLiteral(", ") + card->subLabel());
-        } else {
+        if (const Node* node = nodeOf(id))
+            view->setAccessibleDescription(QString::fromStdString(node->data.name) + QStringLiteral(", ") +
+                                           chart::subLabelOf(node->data, cardLook_.labels));
+        else
             view->setAccessibleDescription({});
-        }
     }
     void sortTabOrder() {
         if (!tabOrderStale)
             return;
         tabOrderStale = false;
-        std::vector<std::tuple<double, double, const std::string*>> order;
-        for (const auto& [id, card] : cards)
-            if (card->node().type == "person" && card->node().selectable)
-                order.emplace_back(card->node().position.y(), card->node().position.x(), &id);
-        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-            if (std::get<0>(a) != std::get<0>(b))
-                return std::get<0>(a) < std::get<0>(b);
-            if (std::get<1>(a) != std::get<1>(b))
-                return std::get<1>(a) < std::get<1>(b);
-            return *std::get<2>(a) < *std::get<2>(b);
+        std::vector<const Node*> order;
+        for (const Node& node : nodes)
+            if (node.data.type == "person" && node.data.selectable)
+                order.push_back(&node);
+        std::sort(order.begin(), order.end(), [](const Node* a, const Node* b) {
+            const QPointF pa = a->data.position, pb = b->data.position;
+            if (pa.y() != pb.y())
+                return pa.y() < pb.y();
+            if (pa.x() != pb.x())
+                return pa.x() < pb.x();
+            return a->data.id < b->data.id;
         });
         tabOrder.clear();
-        for (const auto& entry : order)
-            tabOrder.push_back(*std::get<2>(entry));
+        for (const Node* node : order)
+            tabOrder.push_back(node->data.id);
     }
     // Moves the keyboard focus along the cards; false when it runs off either end.
     bool moveFocus(bool next) {
@@ -287,8 +443,10 @@ public:
         if (index < 0 || index >= std::ptrdiff_t(tabOrder.size()))
             return false;
         setFocused(tabOrder[std::size_t(index)]);
-        if (CardItem* card = cardOf(focused))
-            view->ensureVisible(card, 40, 40);
+        if (const Node* node = nodeOf(focused)) {
+            view->ensureVisible(node->rect, 40, 40);
+            moved();
+        }
         return true;
     }
 
@@ -310,88 +468,111 @@ public:
                other.labels.shortenAncestors == look.labels.shortenAncestors;
     }
 
+    // Places every line between its ends' handles; the items already made follow.
     void routeEdges() {
-        for (auto& [id, card] : cards)
-            rects[id] = cardRectOf(card);
-        for (auto& [id, edge] : edges) {
-            const chart::EdgeData& e = edge->edge();
-            edge->setEnds(chart::handlePoint(nodeRect(e.source), e.sourceHandle),
-                          chart::handlePoint(nodeRect(e.target), e.targetHandle));
+        for (Edge& edge : edges) {
+            edge.from = chart::handlePoint(nodeRect(edge.data.source), edge.data.sourceHandle);
+            edge.to = chart::handlePoint(nodeRect(edge.data.target), edge.data.targetHandle);
+            edge.bounds = chart::edgeBounds(edge.data, edge.from, edge.to);
+            if (edge.item)
+                edge.item->setEnds(edge.from, edge.to);
         }
     }
-
-    // Keeps the items of nodes and lines still shown (updating them), makes the new ones and drops the
-    // rest.
-    template <typename Item, typename Source, typename Make>
-    void keepById(std::unordered_map<std::string, Item*>& items, const std::vector<const Source*>& sources,
-                  Make make) {
-        std::unordered_map<std::string, Item*> kept;
-        kept.reserve(sources.size());
-        for (const Source* source : sources) {
-            auto data = decltype(make)::Data::from(*source);
-            std::string id = data.id;
-            Item* item = nullptr;
-            if (auto it = items.find(id); it != items.end()) {
-                item = it->second;
-                make.update(*item, std::move(data));
-                items.erase(it);
-            } else {
-                item = make.create(std::move(data));
-                scene->addItem(item);
-            }
-            kept.emplace(std::move(id), item);
+    // After the look changed: cards measured again (a font changes how names wrap), lines rerouted.
+    void restyle() {
+        for (Node& node : nodes) {
+            node.measure = chart::measureCard(cardLook_, node.data);
+            node.rect.setHeight(node.measure.height);
+            if (node.item)
+                node.item->restyle(node.measure);
         }
-        for (auto& [id, item] : items)
-            delete item;
-        items.swap(kept);
+        placed();
     }
-    struct MakeCard {
-        using Data = chart::NodeData;
-        Impl& impl;
-        CardItem* create(Data data) const { return new CardItem(impl, std::move(data)); }
-        void update(CardItem& card, Data data) const { card.setNode(std::move(data)); }
-    };
-    struct MakeEdge {
-        using Data = chart::EdgeData;
-        EdgeItem* create(Data data) const { return new EdgeItem(std::move(data)); }
-        void update(EdgeItem& edge, Data data) const { edge.setEdge(std::move(data)); }
-    };
-
-    void show(const family::Chart& chart) {
-        std::vector<const family::ChartNode*> shownCards;
-        shownCards.reserve(chart.nodes.size());
-        rects.clear();
-        for (const family::ChartNode& node : chart.nodes) {
-            if (node.type == "junction")
-                rects[node.id] = QRectF(node.position.x, node.position.y, node.width, node.height);
-            else
-                shownCards.push_back(&node);
-        }
-        keepById(cards, shownCards, MakeCard{*this});
-        std::vector<const family::ChartEdge*> shownEdges;
-        shownEdges.reserve(chart.edges.size());
-        for (const family::ChartEdge& edge : chart.edges)
-            shownEdges.push_back(&edge);
-        keepById(edges, shownEdges, MakeEdge{});
+    // Lines, bounds, the grid and the minimap after the cards' places or sizes changed.
+    void placed() {
         routeEdges();
-        tabOrderStale = true;
-        if (!cardOf(focused))
-            focused.clear();
-
-        QRectF bounds = cardsBounds();
-        if (bounds.isNull())
-            bounds = QRectF(0, 0, 1, 1);
-        scene->setSceneRect(bounds.adjusted(-kRoom, -kRoom, kRoom, kRoom));
-        std::vector<chart::MinimapCard> mini;
-        mini.reserve(cards.size());
-        const QColor self(QString::fromLatin1(chart::Minimap::kSelf));
-        for (const auto& [id, card] : cards) {
-            const chart::NodeData& d = card->node();
-            if (d.type == "person")
-                mini.push_back({cardRectOf(card), d.isSelf ? self : cardLook_.colours(d.sex, false).border});
+        bounds = QRectF();
+        self = nullptr;
+        for (const Node& node : nodes) {
+            bounds = bounds.isNull() ? node.rect : bounds.united(node.rect);
+            if (node.data.isSelf)
+                self = &node;
         }
+        indexCells(); // before the scene's size, which may scroll the view and make items
+        scene->setSceneRect(
+            (bounds.isNull() ? QRectF(0, 0, 1, 1) : bounds).adjusted(-kRoom, -kRoom, kRoom, kRoom));
+        std::vector<chart::MinimapCard> mini;
+        mini.reserve(nodes.size());
+        const QColor selfColour(QString::fromLatin1(chart::Minimap::kSelf));
+        for (const Node& node : nodes)
+            if (node.data.type == "person")
+                mini.push_back({node.rect, node.data.isSelf
+                                               ? selfColour
+                                               : cardLook_.colours(node.data.sex, false).border});
         minimap->setCards(std::move(mini));
-        syncMinimap();
+        moved();
+    }
+
+    // Keeps the data and items of the nodes and lines still shown (updating them), takes the new ones
+    // and drops the rest.
+    void show(const family::Chart& chart) {
+        std::vector<Node> newNodes;
+        std::unordered_map<std::string, std::size_t> newNodeIndex;
+        newNodes.reserve(chart.nodes.size());
+        newNodeIndex.reserve(chart.nodes.size());
+        junctions.clear();
+        for (const family::ChartNode& source : chart.nodes) {
+            if (source.type == "junction") {
+                junctions[source.id] =
+                    QRectF(source.position.x, source.position.y, source.width, source.height);
+                continue;
+            }
+            Node node;
+            node.data = chart::NodeData::from(source);
+            if (auto it = nodeIndex.find(node.data.id); it != nodeIndex.end()) {
+                Node& old = nodes[it->second];
+                node.measure = old.data == node.data ? old.measure : chart::measureCard(cardLook_, node.data);
+                node.item = std::exchange(old.item, nullptr);
+                if (node.item)
+                    node.item->setNode(node.data, node.measure);
+            } else {
+                node.measure = chart::measureCard(cardLook_, node.data);
+            }
+            node.rect = QRectF(node.data.position, QSizeF(node.data.size.width(), node.measure.height));
+            newNodeIndex.emplace(node.data.id, newNodes.size());
+            newNodes.push_back(std::move(node));
+        }
+        for (Node& old : nodes)
+            if (old.item)
+                dropItem(old.item);
+        nodes.swap(newNodes);
+        nodeIndex.swap(newNodeIndex);
+
+        std::vector<Edge> newEdges;
+        std::unordered_map<std::string, std::size_t> newEdgeIndex;
+        newEdges.reserve(chart.edges.size());
+        newEdgeIndex.reserve(chart.edges.size());
+        for (const family::ChartEdge& source : chart.edges) {
+            Edge edge;
+            edge.data = chart::EdgeData::from(source);
+            if (auto it = edgeIndex.find(edge.data.id); it != edgeIndex.end()) {
+                edge.item = std::exchange(edges[it->second].item, nullptr);
+                if (edge.item)
+                    edge.item->setEdge(edge.data);
+            }
+            newEdgeIndex.emplace(edge.data.id, newEdges.size());
+            newEdges.push_back(std::move(edge));
+        }
+        for (Edge& old : edges)
+            if (old.item)
+                dropItem(old.item);
+        edges.swap(newEdges);
+        edgeIndex.swap(newEdgeIndex);
+
+        tabOrderStale = true;
+        if (!nodeOf(focused))
+            focused.clear();
+        placed();
     }
 };
 
@@ -541,12 +722,12 @@ void ChartView::focusInEvent(QFocusEvent* event) {
 void ChartView::resizeEvent(QResizeEvent* event) {
     QGraphicsView::resizeEvent(event);
     impl_.applyCentre();
-    impl_.syncMinimap();
+    impl_.moved();
 }
 
 void ChartView::scrollContentsBy(int dx, int dy) {
     QGraphicsView::scrollContentsBy(dx, dy);
-    impl_.syncMinimap();
+    impl_.moved();
 }
 
 ChartCanvas::ChartCanvas(QWidget* parent)
@@ -555,6 +736,9 @@ ChartCanvas::ChartCanvas(QWidget* parent)
     setObjectName(QStringLiteral("chartCanvas"));
     d_->setLook({});
     d_->scene = new QGraphicsScene(this);
+    // Only the items near the view exist, a few hundred at most: a plain list finds them faster than
+    // a tree that would be rebuilt as they come and go.
+    d_->scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     d_->view = new ChartView(d_->scene, *d_, this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -597,7 +781,7 @@ ChartCanvas::ChartCanvas(QWidget* parent)
     connect(d_->minimap, &chart::Minimap::centreRequested, this, [this](QPointF at) {
         d_->userMoved();
         d_->view->centerOn(at);
-        d_->syncMinimap();
+        d_->moved();
     });
     connect(d_->minimap, &chart::Minimap::zoomRequested, this, [this](double factor) {
         d_->userMoved();
@@ -613,12 +797,9 @@ ChartCanvas::~ChartCanvas() {
 }
 
 void ChartCanvas::setChart(const family::Chart& chart, const ChartLook& look) {
-    const bool restyle = !d_->sameLook(look);
-    if (restyle)
+    if (!d_->sameLook(look)) {
         d_->setLook(look);
-    if (restyle) {
-        for (auto& [id, card] : d_->cards)
-            card->restyle();
+        d_->restyle();
         d_->view->resetCachedContent();
     }
     d_->show(chart);
@@ -628,11 +809,13 @@ void ChartCanvas::setLook(const ChartLook& look) {
     if (d_->sameLook(look))
         return;
     d_->setLook(look);
-    for (auto& [id, card] : d_->cards)
-        card->restyle();
-    d_->routeEdges();
+    d_->restyle();
     d_->view->resetCachedContent();
     d_->view->viewport()->update();
+}
+
+void ChartCanvas::setCoveredMargins(const QMargins& margins) {
+    d_->covered = margins;
 }
 
 void ChartCanvas::setDragToLink(bool on) {
@@ -694,10 +877,11 @@ QString ChartCanvas::dropTarget(const QString& draggedId, QPointF droppedTopLeft
     const std::string dragged = draggedId.toStdString();
     const std::string* best = nullptr;
     double bestDistance = kDropDistance;
-    for (const auto& [id, card] : d_->cards) {
-        if (id == dragged || card->node().type != "person")
+    for (const Impl::Node& node : d_->nodes) {
+        const std::string& id = node.data.id;
+        if (id == dragged || node.data.type != "person")
             continue;
-        const double distance = QLineF(card->node().position, droppedTopLeft).length();
+        const double distance = QLineF(node.data.position, droppedTopLeft).length();
         if (distance < bestDistance || (best && distance == bestDistance && id < *best)) {
             bestDistance = distance;
             best = &id;
@@ -710,8 +894,8 @@ QGraphicsItem* ChartCanvas::itemFor(const QString& nodeId) const {
     const std::string id = nodeId.toStdString();
     if (CardItem* card = d_->cardOf(id))
         return card;
-    auto it = d_->edges.find(id);
-    return it == d_->edges.end() ? nullptr : it->second;
+    auto it = d_->edgeIndex.find(id);
+    return it == d_->edgeIndex.end() ? nullptr : d_->edges[it->second].item;
 }
 
 QString ChartCanvas::focusedPerson() const {
@@ -720,7 +904,7 @@ QString ChartCanvas::focusedPerson() const {
 
 void ChartCanvas::focusPerson(const QString& personId) {
     const std::string id = personId.toStdString();
-    d_->setFocused(d_->cardOf(id) ? id : std::string());
+    d_->setFocused(d_->nodeOf(id) ? id : std::string());
 }
 
 void ChartCanvas::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,7 @@
 #include "core/family/chart_design.h"
 #include "core/family/relation_labels.h"
 
+#include <QMargins>
 #include <QWidget>
 
 #include <memory>
@@ -43,6 +44,8 @@ public:
     void setLook(const ChartLook& look);
 
     void setDragToLink(bool on);
+    // The canvas's edges that controls floating over it cover: the user's card is centred in the rest.
+    void setCoveredMargins(const QMargins& margins);
     void setSelectedPerson(const QString& personId); // "" clears; draws the selection
     QString selectedPerson() const;
 
@@ -61,9 +64,11 @@ public:
     // The person whose card's top-left corner is nearest `droppedTopLeft`, other than `draggedId`,
     // when nearer than kDropDistance; "" otherwise.
     QString dropTarget(const QString& draggedId, QPointF droppedTopLeft) const;
-    QGraphicsItem* itemFor(const QString& nodeId) const; // a card or a line; nullptr when not shown
-    QString focusedPerson() const;                       // the card Tab moved to, or ""
-    void focusPerson(const QString& personId);           // moves the keyboard focus to a card
+    // A card or a line; nullptr when it is not shown or is far from the part in view (items are made
+    // only for what is near the view).
+    QGraphicsItem* itemFor(const QString& nodeId) const;
+    QString focusedPerson() const;             // the card Tab moved to, or ""
+    void focusPerson(const QString& personId); // moves the keyboard focus to a card
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

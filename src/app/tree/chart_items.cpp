@@ -213,6 +213,54 @@ CardLook CardLook::resolve(const QString& designId, const QString& accent,
     return look;
 }
 
+std::optional<int> CardLook::estimatedNameLines(const QString& name) const {
+    constexpr double kTooClose = 8; // pixels either side of the card's text width
+    const auto advance = [this](QChar c) {
+        auto it = advances_->find(c.unicode());
+        if (it == advances_->end())
+            it = advances_->emplace(c.unicode(), QFontMetricsF(nameFont).horizontalAdvance(c)).first;
+        return it->second;
+    };
+    // Joined scripts, marks, surrogates and characters a line may break after need the real layout.
+    for (const QChar c : name)
+        if (c.unicode() >= 0x0300 || !(c.isLetter() || c == u' ' || c == u'.' || c == u'\''))
+            return std::nullopt;
+    const double space = advance(u' ');
+    int lines = 0;
+    double line = 0;
+    for (const QStringView word : QStringView(name).split(u' ', Qt::SkipEmptyParts)) {
+        double width = 0;
+        for (const QChar c : word)
+            width += advance(c);
+        if (width > kTextWidth - kTooClose)
+            return std::nullopt; // broken inside the word, or nearly
+        const double joined = lines == 0 ? width : line + space + width;
+        if (std::abs(joined - kTextWidth) < kTooClose)
+            return std::nullopt;
+        if (lines == 0 || joined > kTextWidth) {
+            ++lines;
+            line = width;
+        } else {
+            line = joined;
+        }
+    }
+    return std::max(1, lines);
+}
+
+double CardLook::nameHeight(int lines) const {
+    if (lines <= 1)
+        return nameLine;
+    auto it = lineHeights_->find(lines);
+    if (it == lineHeights_->end()) {
+        // Words each too wide to share a line.
+        QStringList words;
+        for (int i = 0; i < lines; ++i)
+            words << QStringLiteral("MMMMMMM");
+        it = lineHeights_->emplace(lines, nameLayout(words.join(u' '), nameFont).size().height()).first;
+    }
+    return it->second;
+}
+
 const CardColours& CardLook::colours(const std::string& sex, bool isSelf) const {
     const int s = sex == "male" ? 0 : sex == "female" ? 1 : 2;
     return colours_[s][isSelf ? 1 : 0];
@@ -431,54 +479,63 @@ void paintGhostCard(QPainter& p, const NodeData& d, const CardLook& look, double
 
 } // namespace
 
-CardItem::CardItem(ItemHost& host, NodeData data)
+CardMeasure measureCard(const CardLook& look, const NodeData& data) {
+    if (data.type != "person")
+        return {data.size.height(), kPadTop};
+    // Adding up the letters of a name shows how many lines it takes (kerning moves a line by a pixel
+    // or two); names too close to call are measured, and laid out when they do not fit.
+    const QString name = QString::fromStdString(data.name);
+    double nameHeight = 0;
+    if (const std::optional<int> lines = look.estimatedNameLines(name))
+        nameHeight = look.nameHeight(*lines);
+    else if (QFontMetricsF(look.nameFont).horizontalAdvance(name) <= kTextWidth)
+        nameHeight = look.nameLine;
+    else
+        nameHeight = nameLayout(name, look.nameFont).size().height();
+    const auto [height, top] = cardHeightAndTop(look, nameHeight, !data.dates.empty());
+    return {height, top};
+}
+
+QString subLabelOf(const NodeData& data, const family::LabelSettings& labels) {
+    family::Json person = family::Json::object();
+    person["displayRelationship"] = data.relationLabel;
+    person["group"] = data.group;
+    const std::string* kin = data.kinship ? &*data.kinship : nullptr;
+    return QString::fromStdString(family::cardSubLabel(person, data.isSelf, kin, labels));
+}
+
+CardItem::CardItem(ItemHost& host, NodeData data, CardMeasure measure)
     : host_(host)
-    , data_(std::move(data)) {
+    , data_(std::move(data))
+    , measure_(measure) {
     setFlag(ItemIsFocusable, data_.selectable);
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton);
     setPos(data_.position);
     setZValue(10 + data_.z);
-    measure();
 }
 
-void CardItem::setNode(NodeData data) {
-    if (data == data_)
+void CardItem::setNode(NodeData data, CardMeasure measure) {
+    if (data == data_ && measure == measure_)
         return;
     prepareGeometryChange();
     data_ = std::move(data);
+    measure_ = measure;
+    textsReady_ = false;
     setPos(data_.position);
     setZValue(10 + data_.z);
-    measure();
     update();
 }
 
-void CardItem::restyle() {
+void CardItem::restyle(CardMeasure measure) {
     prepareGeometryChange();
-    measure();
-    update();
-}
-
-void CardItem::measure() {
+    measure_ = measure;
     textsReady_ = false;
-    height_ = data_.size.height();
-    if (data_.type != "person")
-        return;
-    const CardLook& look = host_.cardLook();
-    // Most names fit on one line; only the others are laid out now.
-    const QString name = QString::fromStdString(data_.name);
-    nameHeight_ = QFontMetricsF(look.nameFont).horizontalAdvance(name) <= kTextWidth
-                      ? look.nameLine
-                      : nameLayout(name, look.nameFont).size().height();
-    std::tie(height_, contentTop_) = cardHeightAndTop(look, nameHeight_, !data_.dates.empty());
+    update();
 }
 
 QString CardItem::subLabel() const {
-    family::Json person = family::Json::object();
-    person["displayRelationship"] = data_.relationLabel;
-    person["group"] = data_.group;
-    const std::string* kin = data_.kinship ? &*data_.kinship : nullptr;
-    return QString::fromStdString(family::cardSubLabel(person, data_.isSelf, kin, host_.cardLook().labels));
+    return subLabelOf(data_, host_.cardLook().labels);
 }
 
 void CardItem::layOutTexts() {
@@ -512,7 +569,7 @@ QString CardItem::toolTipAt(QPointF local) const {
 
 QRectF CardItem::boundingRect() const {
     // Room for the selection and focus rings, the shadow and the branch button.
-    return QRectF(0, 0, data_.size.width(), height_).adjusted(-30, -30, 30, 45);
+    return cardRect().adjusted(-30, -30, 30, 45);
 }
 
 QPainterPath CardItem::shape() const {
@@ -539,7 +596,8 @@ void CardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, 
         data_.photoPath.empty() || !detail ? nullptr : host_.photo(QString::fromStdString(data_.photoPath));
     paintPersonCard(*painter,
                     CardPaint{data_, host_.cardLook(), nameText_, subText_, datesText_, initialsText_, photo,
-                              height_, contentTop_, host_.isSelected(data_.id), host_.isFocused(data_.id)},
+                              measure_.height, measure_.contentTop, host_.isSelected(data_.id),
+                              host_.isFocused(data_.id)},
                     lod);
 }
 
@@ -605,9 +663,20 @@ EdgeData EdgeData::from(const family::ChartEdge& edge) {
     d.type = edge.type;
     d.stroke = colourOf(edge.style.stroke);
     d.width = edge.style.strokeWidth;
-    if (!edge.style.dash.empty())
-        for (const QString& part : QString::fromStdString(edge.style.dash).split(u' ', Qt::SkipEmptyParts))
-            d.dash << part.toDouble() / std::max(0.5, d.width);
+    if (!edge.style.dash.empty()) {
+        // The same few patterns come back for every line.
+        static std::unordered_map<std::string, QList<qreal>> parsed;
+        auto it = parsed.find(edge.style.dash);
+        if (it == parsed.end()) {
+            QList<qreal> lengths;
+            for (const QString& part :
+                 QString::fromStdString(edge.style.dash).split(u' ', Qt::SkipEmptyParts))
+                lengths << part.toDouble();
+            it = parsed.emplace(edge.style.dash, lengths).first;
+        }
+        for (const qreal length : it->second)
+            d.dash << length / std::max(0.5, d.width);
+    }
     if (edge.label)
         d.label = QString::fromStdString(*edge.label);
     d.z = edge.zIndex;
@@ -639,14 +708,14 @@ const QFont& labelFont() {
 }
 
 QRectF labelRect(const QString& label, QPointF centre) {
-    const QFontMetricsF fm(labelFont());
+    static const QFontMetricsF fm(labelFont());
     const double w = fm.horizontalAdvance(label) + 2 * family::PartnerLabelStyle::paddingX;
     const double h = fm.height() + 2 * family::PartnerLabelStyle::paddingY;
     return {centre.x() - w / 2, centre.y() - h / 2, w, h};
 }
 
 // A polyline through `points` with its corners rounded by up to `radius`.
-QPainterPath roundedPolyline(const std::vector<QPointF>& points, double radius) {
+QPainterPath roundedPolyline(const QVarLengthArray<QPointF, 4>& points, double radius) {
     QPainterPath path(points.front());
     for (std::size_t i = 1; i + 1 < points.size(); ++i) {
         const QPointF a = points[i - 1], b = points[i], c = points[i + 1];
@@ -662,10 +731,49 @@ QPainterPath roundedPolyline(const std::vector<QPointF>& points, double radius) 
 
 } // namespace
 
-EdgeItem::EdgeItem(EdgeData data)
-    : data_(std::move(data)) {
+EdgeRoute routeEdge(const EdgeData& edge, QPointF from, QPointF to) {
+    const std::string& sh = edge.sourceHandle;
+    const std::string& th = edge.targetHandle;
+    const bool sourceUp = sh == "pt" || sh == "t" || sh == "jt";
+    const bool sourceSide = sh == "l" || sh == "r";
+    if (edge.type == "straight")
+        return {{from, to}, (from + to) / 2};
+    if (sourceUp) {
+        // Over the top of whatever stands between the two ends.
+        const double top = std::min(from.y(), to.y()) - 20;
+        return {{from, {from.x(), top}, {to.x(), top}, to}, {(from.x() + to.x()) / 2, top}};
+    }
+    if (sourceSide && (th == "l" || th == "r")) {
+        const double mid = (from.x() + to.x()) / 2;
+        return {{from, {mid, from.y()}, {mid, to.y()}, to}, {mid, (from.y() + to.y()) / 2}};
+    }
+    const double mid = (from.y() + to.y()) / 2;
+    return {{from, {from.x(), mid}, {to.x(), mid}, to}, {(from.x() + to.x()) / 2, mid}};
+}
+
+QRectF edgeBounds(const EdgeData& edge, QPointF from, QPointF to) {
+    const EdgeRoute route = routeEdge(edge, from, to);
+    double left = route.points.front().x(), right = left, top = route.points.front().y(), bottom = top;
+    for (const QPointF& p : route.points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    QRectF bounds = QRectF(QPointF(left, top), QPointF(right, bottom))
+                        .adjusted(-edge.width, -edge.width, edge.width, edge.width);
+    if (!edge.label.isEmpty())
+        bounds = bounds.united(labelRect(edge.label, route.labelAt).adjusted(-1, -1, 1, 1));
+    return bounds;
+}
+
+EdgeItem::EdgeItem(EdgeData data, QPointF from, QPointF to)
+    : data_(std::move(data))
+    , from_(from)
+    , to_(to) {
     setZValue(data_.z);
     setAcceptedMouseButtons(Qt::NoButton);
+    route();
 }
 
 void EdgeItem::setEdge(EdgeData data) {
@@ -686,31 +794,10 @@ void EdgeItem::setEnds(QPointF from, QPointF to) {
 
 void EdgeItem::route() {
     prepareGeometryChange();
-    const std::string& sh = data_.sourceHandle;
-    const std::string& th = data_.targetHandle;
-    const bool sourceUp = sh == "pt" || sh == "t" || sh == "jt";
-    const bool sourceSide = sh == "l" || sh == "r";
-    if (data_.type == "straight") {
-        path_ = QPainterPath(from_);
-        path_.lineTo(to_);
-        labelAt_ = (from_ + to_) / 2;
-    } else if (sourceUp) {
-        // Over the top of whatever stands between the two ends.
-        const double top = std::min(from_.y(), to_.y()) - 20;
-        path_ = roundedPolyline({from_, {from_.x(), top}, {to_.x(), top}, to_}, 5);
-        labelAt_ = {(from_.x() + to_.x()) / 2, top};
-    } else if (sourceSide && (th == "l" || th == "r")) {
-        const double mid = (from_.x() + to_.x()) / 2;
-        path_ = roundedPolyline({from_, {mid, from_.y()}, {mid, to_.y()}, to_}, 5);
-        labelAt_ = {mid, (from_.y() + to_.y()) / 2};
-    } else {
-        const double mid = (from_.y() + to_.y()) / 2;
-        path_ = roundedPolyline({from_, {from_.x(), mid}, {to_.x(), mid}, to_}, 5);
-        labelAt_ = {(from_.x() + to_.x()) / 2, mid};
-    }
-    bounds_ = path_.boundingRect().adjusted(-data_.width, -data_.width, data_.width, data_.width);
-    if (!data_.label.isEmpty())
-        bounds_ = bounds_.united(labelRect(data_.label, labelAt_).adjusted(-1, -1, 1, 1));
+    const EdgeRoute r = routeEdge(data_, from_, to_);
+    path_ = roundedPolyline(r.points, 5); // a straight line has no corners to round
+    labelAt_ = r.labelAt;
+    bounds_ = edgeBounds(data_, from_, to_);
     update();
 }
 

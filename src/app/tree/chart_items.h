@@ -11,6 +11,11 @@
 #include <QGraphicsItem>
 #include <QPainterPath>
 #include <QStaticText>
+#include <QVarLengthArray>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
 
 namespace kh::app::chart {
 
@@ -33,10 +38,20 @@ struct CardLook {
 
     static CardLook resolve(const QString& designId, const QString& accent,
                             const family::LabelSettings& labels);
+    // The lines a name takes on a card, from the advances of its letters (no shaping, so within a
+    // few pixels of the laid-out width): nothing when that is too close to call or the name has
+    // letters or breaks this cannot judge.
+    std::optional<int> estimatedNameLines(const QString& name) const;
+    // The height of a name laid out on `lines` lines.
+    double nameHeight(int lines) const;
     const CardColours& colours(const std::string& sex, bool isSelf) const;
 
 private:
     CardColours colours_[3][2]; // male, female, unknown; others, the user
+    std::shared_ptr<std::unordered_map<char16_t, double>> advances_ =
+        std::make_shared<std::unordered_map<char16_t, double>>();
+    std::shared_ptr<std::unordered_map<int, double>> lineHeights_ =
+        std::make_shared<std::unordered_map<int, double>>();
 };
 
 // What one node draws, derived from the chart node (texts as the core gives them).
@@ -71,19 +86,30 @@ public:
     virtual void cardDropped(const std::string& id, QPointF topLeft) = 0;
 };
 
-// A person card or a ghost add-relative card. Its texts are laid out when it is first drawn;
-// only its height (a long name wraps and makes the card taller) is measured up front.
+// A card's height (a long name wraps and makes the card taller) and where its content starts.
+struct CardMeasure {
+    double height = family::kCardHeight;
+    double contentTop = 14;
+    bool operator==(const CardMeasure&) const = default;
+};
+// Measures a card without laying out its texts: ghost cards keep their laid-out height.
+CardMeasure measureCard(const CardLook& look, const NodeData& data);
+// The relation line under a card's name, with the label settings applied.
+QString subLabelOf(const NodeData& data, const family::LabelSettings& labels);
+
+// A person card or a ghost add-relative card. Its texts are laid out when it is first drawn; its
+// measure comes from the canvas, which measures every card up front to route the lines.
 class CardItem : public QGraphicsItem {
 public:
-    CardItem(ItemHost& host, NodeData data);
+    CardItem(ItemHost& host, NodeData data, CardMeasure measure);
 
     const NodeData& node() const { return data_; }
     // Takes new data; redraws only when something drawn changed.
-    void setNode(NodeData data);
-    // Measures again after the look changed.
-    void restyle();
-    double cardHeight() const { return height_; }
-    QRectF cardRect() const { return {0, 0, data_.size.width(), height_}; }
+    void setNode(NodeData data, CardMeasure measure);
+    // Lays the texts out again and redraws after the look changed.
+    void restyle(CardMeasure measure);
+    double cardHeight() const { return measure_.height; }
+    QRectF cardRect() const { return {0, 0, data_.size.width(), measure_.height}; }
     QString name() const { return QString::fromStdString(data_.name); }
     QString subLabel() const;
     QRectF pillRect() const; // empty when the card has no branch button
@@ -102,15 +128,12 @@ protected:
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
-    void measure();
     void layOutTexts();
     ItemHost& host_;
     NodeData data_;
+    CardMeasure measure_;
     bool textsReady_ = false;
     QStaticText nameText_, subText_, datesText_, initialsText_;
-    double nameHeight_ = 0;
-    double height_ = family::kCardHeight;
-    double contentTop_ = 14;
     QPointF pressScene_;
     bool dragging_ = false, pressed_ = false;
 };
@@ -127,10 +150,19 @@ struct EdgeData {
     bool operator==(const EdgeData&) const = default;
 };
 
+// The corners of a line's route between two handle points, and where its label sits.
+struct EdgeRoute {
+    QVarLengthArray<QPointF, 4> points; // no allocation: a route has at most four corners
+    QPointF labelAt;
+};
+EdgeRoute routeEdge(const EdgeData& edge, QPointF from, QPointF to);
+// What a line routed between `from` and `to` covers, its label included.
+QRectF edgeBounds(const EdgeData& edge, QPointF from, QPointF to);
+
 // A line between two nodes, with an optional label at its middle (partner lines).
 class EdgeItem : public QGraphicsItem {
 public:
-    explicit EdgeItem(EdgeData data);
+    EdgeItem(EdgeData data, QPointF from, QPointF to);
     const EdgeData& edge() const { return data_; }
     void setEdge(EdgeData data);
     // Routes the line between the two handle points; redraws only when the route changed.

@@ -77,8 +77,9 @@ void Minimap::paintEvent(QPaintEvent*) {
     p.setClipPath(clip);
     p.drawImage(QPointF(0, 0), cache_);
     if (!view_.isNull()) {
-        // Dim everything outside the part in view; on a very wide tree that part is still shown as a
-        // frame big enough to see and grab.
+        // Fade the cards outside the part in view into the panel's own colour (a grey wash would read as
+        // the chart showing through); on a very wide tree that part is still shown as a frame big
+        // enough to see and grab.
         QRectF shown = sceneToMap(view_);
         const QPointF centre = shown.center();
         shown.setSize(shown.size().expandedTo(QSizeF(kMinFrame, kMinFrame)));
@@ -87,7 +88,9 @@ void Minimap::paintEvent(QPaintEvent*) {
         outside.addRect(rect());
         QPainterPath inside;
         inside.addRect(shown);
-        p.fillPath(outside.subtracted(inside), QColor(240, 240, 240, 150));
+        QColor fade(QString::fromLatin1(kBackground));
+        fade.setAlpha(150);
+        p.fillPath(outside.subtracted(inside), fade);
         p.setPen(QPen(QColor(QString::fromLatin1(kBorder)).darker(160), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRect(shown);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,6 +34,8 @@ namespace kh::app {
 namespace {
 
 constexpr double kChartHeightShare = 0.78;
+// The frame gives up height to stay in view under the header, notice and note, down to this.
+constexpr int kMinChartHeight = 360;
 // Stands for the new person's id in the link made with them, until the store gives the real one.
 const std::string kNewPersonId = "\x01new";
 
@@ -159,6 +162,8 @@ void FamilyView::buildHeader() {
 void FamilyView::buildChartArea() {
     area_ = new ChartArea;
     content()->addWidget(area_);
+    area_->installEventFilter(this);
+    scrollArea()->viewport()->installEventFilter(this);
     generationsMenu_ = new GenerationsMenu(this);
     displayMenu_ = new DisplayMenu(this);
     designMenu_ = new DesignMenu(this);
@@ -289,6 +294,7 @@ void FamilyView::showCurrent(bool rebuild) {
     welcome_->setVisible(welcome);
     privateNote_->setVisible(!welcome);
     area_->setVisible(!welcome || fullScreen_);
+    sizeChartArea();
     if (welcome) {
         chart_ = family::Chart{};
         updateControls();
@@ -547,6 +553,12 @@ void FamilyView::setFullScreen(bool on) {
 }
 
 bool FamilyView::eventFilter(QObject* watched, QEvent* event) {
+    // Whatever moves the frame (the notice bar coming or going) or resizes the page's view changes
+    // the room under it.
+    if (((watched == area_ && event->type() == QEvent::Move) ||
+         (watched == scrollArea()->viewport() && event->type() == QEvent::Resize)) &&
+        !fullScreen_)
+        sizeChartArea();
     if (fullScreen_ && watched == fullScreenHost_) {
         if (event->type() == QEvent::Resize)
             area_->setGeometry(fullScreenHost_->rect());
@@ -576,10 +588,12 @@ void FamilyView::showNotice(const QString& text) {
     notice_->setText(text);
     notice_->show();
     undoImport_->setVisible(gedcom_ && gedcom_->canUndo());
+    sizeChartArea();
 }
 
 void FamilyView::dismissNotice() {
     notice_->hide();
+    sizeChartArea();
 }
 
 void FamilyView::comingSoon(const QString& title, const QString& text) {
@@ -602,7 +616,14 @@ void FamilyView::comingSoon(const QString& title, const QString& text) {
 void FamilyView::sizeChartArea() {
     if (fullScreen_ || !window())
         return;
-    area_->setFixedHeight(qRound(window()->height() * kChartHeightShare));
+    // Its share of the window, but no taller than what the rest of the page leaves in view: a page
+    // that scrolls under a chart that pans is awkward, so it scrolls only when even the smallest
+    // usable frame does not fit.
+    const int share = qRound(window()->height() * kChartHeightShare);
+    QWidget* page = scrollArea()->widget();
+    const int top = area_->mapTo(page, QPoint(0, 0)).y();
+    const int room = scrollArea()->viewport()->height() - top - page->layout()->contentsMargins().bottom();
+    area_->setFixedHeight(std::clamp(room, std::min(kMinChartHeight, share), share));
 }
 
 void FamilyView::resizeEvent(QResizeEvent* event) {

@@ -142,17 +142,31 @@ void GedcomImport::planFor(const QString& tag, bool updateProfile) {
         [file, tag = tag.toStdString()](const std::function<bool()>&) {
             return gedcom::planImport(*file, tag);
         },
-        [this, updateProfile](gedcom::ImportPlan plan) { apply(plan, updateProfile); });
+        [this, updateProfile](gedcom::ImportPlan plan) { apply(std::move(plan), updateProfile); });
 }
 
-void GedcomImport::apply(const gedcom::ImportPlan& plan, bool updateProfile) {
+void GedcomImport::busyThen(const QString& stage, std::function<void()> work) {
+    // The store lives on this thread, so the window waits while it works: the working state is
+    // drawn first, and the work starts once the window has had its turn to show it.
+    stage_ = stage;
+    showProgress();
+    progress_->setCancellable(false);
+    progress_->repaint();
+    QTimer::singleShot(0, this, std::move(work));
+}
+
+void GedcomImport::apply(gedcom::ImportPlan plan, bool updateProfile) {
     if (plan.people.size() > kQuietApplySize) {
-        // The store lives on this thread, so the window waits here; say so before it does.
-        stage_ = tr("Adding %1 people to your tree\u2026").arg(plan.people.size());
-        showProgress();
-        progress_->setCancellable(false);
-        progress_->repaint();
+        const QString stage = tr("Adding %1 people to your tree\u2026").arg(plan.people.size());
+        busyThen(stage, [this, plan = std::make_shared<gedcom::ImportPlan>(std::move(plan)), updateProfile] {
+            finishApply(*plan, updateProfile);
+        });
+        return;
     }
+    finishApply(plan, updateProfile);
+}
+
+void GedcomImport::finishApply(const gedcom::ImportPlan& plan, bool updateProfile) {
     gedcom::ImportOutcome outcome = gedcom::applyImport(context_.store().model(), plan, updateProfile);
     closeProgress();
     if (outcome.undo) {
@@ -168,12 +182,22 @@ bool GedcomImport::canUndo() const {
 }
 
 void GedcomImport::undo() {
-    if (!undo_)
+    if (!undo_ || busy_)
         return;
-    const std::string text = gedcom::undoImport(context_.store().model(), *undo_);
+    auto record = std::make_shared<gedcom::ImportUndo>(std::move(*undo_));
     undo_.reset();
     Q_EMIT undoAvailableChanged(false);
-    Q_EMIT notice(QString::fromStdString(text));
+    const auto run = [this, record] {
+        const std::string text = gedcom::undoImport(context_.store().model(), *record);
+        closeProgress();
+        busy_ = false;
+        Q_EMIT notice(QString::fromStdString(text));
+    };
+    busy_ = true;
+    if (record->personIds.size() > kQuietApplySize)
+        busyThen(tr("Removing the %1 people the import added\u2026").arg(record->personIds.size()), run);
+    else
+        run();
 }
 
 void GedcomImport::forget() {

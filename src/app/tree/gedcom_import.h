@@ -35,7 +35,9 @@ public:
     bool busy() const;
 
     bool canUndo() const;
-    void undo();   // "Undo import"
+    // "Undo import": at once for a small import; for a big one the working state shows first and
+    // busy() holds until it is done.
+    void undo();
     void forget(); // leaving the family view forgets the undo record
 
     // The dialogs of the flow while they are open (tests and screenshots).
@@ -56,7 +58,10 @@ private:
     void readingDone(GedcomReading reading);
     void openChooser();
     void planFor(const QString& tag, bool updateProfile);
-    void apply(const gedcom::ImportPlan& plan, bool updateProfile);
+    void apply(gedcom::ImportPlan plan, bool updateProfile);
+    void finishApply(const gedcom::ImportPlan& plan, bool updateProfile);
+    // Shows the working state (not cancellable), then runs `work` on this thread.
+    void busyThen(const QString& stage, std::function<void()> work);
     void showProgress();
     void closeProgress();
     void cancelJob();

@@ -138,13 +138,19 @@ TEST_F(Canvas, DraggedCardLinksUnder102AndAlwaysGoesBack) {
 }
 
 TEST_F(Canvas, ChangingOnePersonKeepsEveryItem) {
+    // Items are made near the view: every one made before the change is kept.
     std::map<QString, QGraphicsItem*> before;
+    auto keep = [&](const std::string& id) {
+        if (QGraphicsItem* item = canvas.itemFor(QString::fromStdString(id)))
+            before[QString::fromStdString(id)] = item;
+    };
     for (const auto& n : chart.nodes)
         if (n.type != "junction")
-            before[QString::fromStdString(n.id)] = canvas.itemFor(QString::fromStdString(n.id));
+            keep(n.id);
     for (const auto& e : chart.edges)
-        before[QString::fromStdString(e.id)] = canvas.itemFor(QString::fromStdString(e.id));
-    ASSERT_TRUE(before.at("mum"));
+        keep(e.id);
+    ASSERT_TRUE(before.count("mum") && before.count("ptnr") && before.count("dad"));
+    ASSERT_GT(before.size(), 8u);
 
     doc["people"][0]["givenName"] = "Marisol";
     doc["people"][4]["givenName"] = "Alejandro Benedicto Maximiliano"; // wraps: a taller card
@@ -168,6 +174,7 @@ TEST_F(Canvas, ChangingOnePersonKeepsEveryItem) {
     EXPECT_EQ(canvas.itemFor("ptnr"), nullptr);
     EXPECT_NE(canvas.itemFor("sis"), nullptr);
     EXPECT_EQ(canvas.itemFor("mum"), before.at("mum"));
+    canvas.fitAll(); // every card near the view
     int cards = 0;
     for (QGraphicsItem* item : canvas.view()->scene()->items())
         cards += dynamic_cast<chart::CardItem*>(item) != nullptr;
@@ -321,6 +328,14 @@ TEST_F(Canvas, OpensOnTheUsersCardOrFitsEverything) {
     EXPECT_TRUE(shown.contains(bounds)) << "every card is in view";
     EXPECT_LT(QLineF(centreOfView(), bounds.center()).length(), 3);
 
+    // Controls floating over the top of the canvas: the card is centred in the part they leave clear.
+    canvas.setChart(chart, {});
+    canvas.setCoveredMargins(QMargins(0, 120, 0, 40));
+    canvas.centreOnSelf();
+    const QRect clear = canvas.view()->viewport()->rect().marginsRemoved(QMargins(0, 120, 0, 40));
+    EXPECT_LT(QLineF(canvas.view()->mapFromScene(self), QRectF(clear).center()).length(), 3);
+    canvas.setCoveredMargins({});
+
     family::Chart one;
     one.nodes.push_back(nodeOf(chart, "dad"));
     canvas.setChart(one, {});
@@ -340,6 +355,113 @@ TEST_F(Canvas, EveryDesignDrawsTheCards) {
         const QImage frame = canvas.view()->viewport()->grab().toImage();
         // The canvas colour shows in the corner (the dots are sparse).
         EXPECT_EQ(frame.pixelColor(2, 2), QColor(QString::fromStdString(design.canvas))) << design.id;
+    }
+}
+
+// A long row of siblings: far wider than the view.
+Json wideFamily(int siblings) {
+    Json doc = smallFamily();
+    for (int i = 0; i < siblings; ++i) {
+        const std::string id = "sib" + std::to_string(i);
+        doc["people"].push_back(
+            person(id, "Sib" + std::to_string(i), "Birth Sibling", i % 2 ? "male" : "female"));
+        doc["relationships"].push_back(link("mum", id, "parent"));
+        doc["relationships"].push_back(link("dad", id, "parent"));
+    }
+    return doc;
+}
+
+int cardItems(const ChartCanvas& canvas) {
+    int cards = 0;
+    for (QGraphicsItem* item : canvas.view()->scene()->items())
+        cards += dynamic_cast<chart::CardItem*>(item) != nullptr;
+    return cards;
+}
+
+// Items exist only near the part in view; the rest of the tree is still there to reach, click,
+// link to and walk with Tab.
+TEST(CanvasAtSize, MakesItemsNearTheViewAndFollowsIt) {
+    Json doc = wideFamily(300);
+    family::Chart chart = chartOf(doc);
+    ChartCanvas canvas;
+    canvas.resize(1100, 760);
+    canvas.setChart(chart, {});
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    canvas.centreOnSelf();
+
+    // The sibling farthest from the user.
+    const family::ChartNode* far = nullptr;
+    const QPointF self = canvas.cardTopLeft("profile");
+    for (const auto& n : chart.nodes)
+        if (n.type == "person" &&
+            (!far || std::abs(n.position.x - self.x()) > std::abs(far->position.x - self.x())))
+            far = &n;
+    const QString farId = QString::fromStdString(far->id);
+    ASSERT_GT(std::abs(far->position.x - self.x()), 20000) << "the fixture needs a wide tree";
+    const int near = cardItems(canvas);
+    EXPECT_GT(near, 3);
+    EXPECT_LT(near, 80) << "of " << chart.nodes.size() << " nodes";
+    EXPECT_EQ(canvas.itemFor(farId), nullptr);
+    EXPECT_EQ(canvas.dropTarget("dad", canvas.cardTopLeft(farId) + QPointF(10, 10)), farId)
+        << "a card without an item is still a drop target";
+
+    // Moving there makes its card and drops the far-away ones; it draws and takes clicks.
+    const QPointF farCentre = canvas.cardTopLeft(farId) + QPointF(85, 76);
+    canvas.view()->centerOn(farCentre);
+    ASSERT_NE(canvas.itemFor(farId), nullptr);
+    EXPECT_EQ(canvas.itemFor("profile"), nullptr);
+    EXPECT_LT(cardItems(canvas), 80);
+    const QImage frame = canvas.view()->viewport()->grab().toImage();
+    const QPoint at = canvas.view()->mapFromScene(farCentre);
+    EXPECT_NE(frame.pixelColor(at), QColor(QString::fromStdString(family::chartDesign("classic").canvas)));
+    QSignalSpy clicked(&canvas, &ChartCanvas::personClicked);
+    QTest::mouseClick(canvas.view()->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked[0][0].toString(), farId);
+
+    // A change to one person keeps the items there are.
+    QGraphicsItem* farItem = canvas.itemFor(farId);
+    doc["people"][0]["givenName"] = "Marisol";
+    chart = chartOf(doc);
+    canvas.setChart(chart, {});
+    EXPECT_EQ(canvas.itemFor(farId), farItem);
+
+    // Tab walks every card, the ones without items too, bringing each into view.
+    canvas.view()->setFocus(Qt::TabFocusReason);
+    canvas.focusPerson("profile");
+    QTest::keyClick(canvas.view(), Qt::Key_Tab);
+    const QString next = canvas.focusedPerson();
+    ASSERT_FALSE(next.isEmpty());
+    ASSERT_NE(canvas.itemFor(next), nullptr);
+    const QRectF shown = canvas.view()->mapToScene(canvas.view()->viewport()->rect()).boundingRect();
+    EXPECT_TRUE(shown.contains(canvas.cardTopLeft(next)));
+}
+
+// Cards are measured by adding up letters rather than laying names out: every design gets the
+// heights the laid-out names give, for names of one to three lines and names near the edge.
+TEST(CardMeasure, MatchesTheLaidOutName) {
+    const char* given[] = {"Al",    "Maria", "Alejandro", "Wilhelmina", "Jo Ann", "Maximiliano Benedicto",
+                           "O'Neil"};
+    const char* middle[] = {"", "Rose", "Christopher Alexander", "St. John"};
+    const char* family[] = {"Li", "Reyes", "Featherstonehaugh", "Smith-Jones", "de la Cruz Montenegro"};
+    for (const auto& design : family::chartDesigns()) {
+        const chart::CardLook look = chart::CardLook::resolve(QString::fromStdString(design.id), {}, {});
+        for (const char* g : given)
+            for (const char* m : middle)
+                for (const char* f : family) {
+                    chart::NodeData data;
+                    data.type = "person";
+                    data.size = {family::kCardWidth, family::kCardHeight};
+                    data.name = std::string(g) + (*m ? " " : "") + m + " " + f;
+                    data.dates = "1950 - 2010";
+                    const double laidOut =
+                        chart::nameLayout(QString::fromStdString(data.name), look.nameFont).size().height();
+                    const double expected =
+                        chart::cardHeightAndTop(look, std::max(laidOut, look.nameLine), true).first;
+                    EXPECT_DOUBLE_EQ(chart::measureCard(look, data).height, expected)
+                        << design.id << ": " << data.name;
+                }
     }
 }
 

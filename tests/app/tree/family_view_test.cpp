@@ -21,6 +21,8 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -382,6 +384,7 @@ TEST(FamilyView, FullScreenCoversTheWindowAndEscapeReturnsToTheFrame) {
     kh::app::ChartArea* area = view->chartArea();
     QPushButton* button = area->fullScreenButton();
     EXPECT_EQ(button->text(), QStringLiteral("Full screen"));
+    const int framedHeight = area->height();
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(view->isFullScreen());
     EXPECT_EQ(area->parentWidget(), &window.frame);
@@ -395,6 +398,40 @@ TEST(FamilyView, FullScreenCoversTheWindowAndEscapeReturnsToTheFrame) {
     EXPECT_TRUE(view->addModeAnchor().isEmpty());
     EXPECT_TRUE(view->isAncestorOf(area));
     EXPECT_TRUE(area->isFramed());
-    EXPECT_EQ(area->height(), qRound(window.frame.height() * 0.78));
+    EXPECT_EQ(area->height(), framedHeight);
     EXPECT_EQ(button->text(), QStringLiteral("Full screen"));
+}
+
+// The frame takes 78% of the window's height where that fits under the header and notes; on a
+// small window it takes what is left, so its zoom buttons and minimap stay in view without
+// scrolling the page, a notice included.
+TEST(FamilyView, ChartFrameFitsUnderTheHeaderAndNotes) {
+    ScopedHome home;
+    RealWindow window;
+    window.frame.resize(1024, 700);
+    FamilyView* view = openFamily(window, smallFamily({{"treeOnboarded", true}}));
+    ASSERT_NE(view, nullptr);
+    kh::app::ChartArea* area = view->chartArea();
+    auto fits = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                QWidget* viewport = view->scrollArea()->viewport();
+                const int bottom = area->mapTo(viewport, QPoint(0, area->height())).y();
+                return bottom <= viewport->height() &&
+                       view->scrollArea()->verticalScrollBar()->maximum() == 0;
+            },
+            2000);
+    };
+    EXPECT_TRUE(fits()) << area->height();
+    EXPECT_GE(area->height(), 360);
+    EXPECT_LE(area->height(), qRound(700 * 0.78));
+    view->showNotice(QStringLiteral("Imported 51 people."));
+    EXPECT_TRUE(fits()) << "with the notice bar: " << area->height();
+    view->dismissNotice();
+    EXPECT_TRUE(fits());
+
+    // On a tall window it is held to its share.
+    window.frame.resize(1280, 1400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->height() == qRound(1400 * 0.78); }, 2000))
+        << area->height();
 }
