@@ -191,7 +191,7 @@ void drawCard(std::string& out, const Placed& p, const DrawingRequest& request,
     out += textTag(cx, labelY, 11, "", style.subColour, escapeXml(cutTo(p.label, 24)));
     if (!p.dates.empty())
         out += textTag(cx, labelY + 15, 11, "", style.subColour, escapeXml(cutTo(p.dates, 24)),
-                       " opacity=\"0.85\"");
+                       " fill-opacity=\"0.85\"");
 }
 
 void drawNames(std::string& out, const Placed& p, const family::ChartDesign& design) {
@@ -202,7 +202,7 @@ void drawNames(std::string& out, const Placed& p, const family::ChartDesign& des
     out += linesTag(cx, first, 17, 15, p.member->isSelf ? "800" : "700", design.nameColour, p.lines);
     if (!p.dates.empty())
         out += textTag(cx, first + 17 * lines + 2, 11, "", design.subColour, escapeXml(cutTo(p.dates, 26)),
-                       " opacity=\"0.9\"");
+                       " fill-opacity=\"0.9\"");
 }
 
 } // namespace

@@ -89,7 +89,8 @@ TEST(TreeExports, PictureExportPreviewsEstimatesAndSaves) {
 
     // The page choice is for PDF only; the button names the format.
     EXPECT_TRUE(dialog->pageField()->isVisible());
-    dialog->formatSelect()->setValue(QStringLiteral("png"));
+    dialog->formatSelect()->setCurrentIndex(
+        dialog->formatSelect()->findData(QStringLiteral("png"))); // as a user picks
     EXPECT_FALSE(dialog->pageField()->isVisible());
     EXPECT_EQ(dialog->exportButton()->text(), QStringLiteral("Export PNG"));
 

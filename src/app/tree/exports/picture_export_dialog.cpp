@@ -83,10 +83,11 @@ PictureExportDialog::PictureExportDialog(QWidget* host, ViewContext& context, co
                                        "large image, so fewer generations "
                                        "keeps it sharp and easy to share.")));
 
-    directLine_ =
-        new QCheckBox(tr("Direct line only \u2014 just your parents, grandparents and so on (hides aunts, "
-                         "uncles, cousins & their families)."));
+    directLine_ = new QCheckBox(tr("Direct line only"));
     body()->addWidget(directLine_);
+    body()->addWidget(textLabel(tr("\u2014 just your parents, grandparents and so on (hides aunts, uncles, "
+                                   "cousins & their families)."),
+                                "hint"));
 
     format_ = new Select({{QStringLiteral("pdf"), tr("PDF (best for printing)")},
                           {QStringLiteral("png"), tr("PNG image (sharp)")},

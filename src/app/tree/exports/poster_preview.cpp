@@ -54,7 +54,7 @@ PosterPreview::PosterPreview(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("posterPreview"));
     setFixedHeight(kBoxHeight);
-    setMinimumWidth(360);
+    setMinimumWidth(280);
     zoom_ = new QPushButton(QStringLiteral("\u2922 ") + tr("Zoom"), this);
     zoom_->setObjectName(QStringLiteral("posterZoom"));
     zoom_->adjustSize();
@@ -86,13 +86,23 @@ void PosterPreview::paintEvent(QPaintEvent*) {
     p.fillPath(frame, t.surface2);
     p.setPen(t.border);
     p.drawPath(frame);
-    const QRectF target = fitted(image_.size(), QRectF(rect()).adjusted(16, 44, -16, -52));
+    // The two badges side by side when they fit, else the rating under the paper size.
+    QFont badgeFont = font();
+    badgeFont.setPixelSize(12);
+    badgeFont.setWeight(QFont::DemiBold);
+    const QFontMetricsF metrics(badgeFont);
+    const bool stacked =
+        metrics.horizontalAdvance(size_) + metrics.horizontalAdvance(quality_) + 36 + 36 > width();
+    const QRectF target = fitted(image_.size(), QRectF(rect()).adjusted(16, stacked ? 76 : 44, -16, -52));
     if (!target.isEmpty()) {
         p.fillRect(target.translated(0, 3), QColor(0, 0, 0, 40)); // a soft drop under the paper
         p.drawImage(target, image_);
     }
     badge(p, {12, 12}, false, size_, QColor(0x1f, 0x1d, 0x18));
-    badge(p, {width() - 12.0, 12}, true, quality_, qualityColour_);
+    if (stacked)
+        badge(p, {12, 42}, false, quality_, qualityColour_);
+    else
+        badge(p, {width() - 12.0, 12}, true, quality_, qualityColour_);
 }
 
 PosterZoom::PosterZoom(const QImage& image, QWidget* parent)

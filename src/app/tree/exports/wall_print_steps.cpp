@@ -190,13 +190,14 @@ QWidget* WallPrintWizard::buildStyleStep() {
         styles->addWidget(card, 1);
     }
     v->addLayout(styles);
-    photosBox_ =
-        new QCheckBox(tr("Include profile photos \u2014 shows each person's photo (add them from their panel "
-                         "in the tree)."));
+    photosBox_ = new QCheckBox(tr("Include profile photos"));
     photosBox_->setObjectName(QStringLiteral("includePhotos"));
     connect(photosBox_, &QCheckBox::toggled, this,
             [this](bool on) { change([on](auto& o) { o.includePhotos = on; }); });
     v->addWidget(photosBox_);
+    photosRemark_ =
+        label(tr("\u2014 shows each person's photo (add them from their panel in the tree)."), "hint");
+    v->addWidget(photosRemark_);
     photosCaution_ =
         label(tr("Heads up: photos are added as images, so they increase the file size \u2014 and at a "
                  "large paper size like A1 or A0 with many people, the file can get very large. For a "
@@ -222,10 +223,11 @@ QWidget* WallPrintWizard::buildStyleStep() {
             [this](const QString& g) { change([&](auto& o) { o.maxGen = g.toInt(); }); });
     v->addWidget(new FormField(tr("How much to show"), generations_,
                                tr("Fewer generations keeps a big tree sharp on paper.")));
-    directLine_ = new QCheckBox(tr("Direct line only \u2014 just your parents, grandparents and so on."));
+    directLine_ = new QCheckBox(tr("Direct line only"));
     connect(directLine_, &QCheckBox::toggled, this,
             [this](bool on) { change([on](auto& o) { o.directLine = on; }); });
     v->addWidget(directLine_);
+    v->addWidget(label(tr("\u2014 just your parents, grandparents and so on."), "hint"));
     v->addStretch();
     return page;
 }
@@ -432,6 +434,7 @@ void WallPrintWizard::refreshSteps() {
     markCurrent(styleCards_, style);
     const bool cards = o.renderStyle == "cards";
     photosBox_->setVisible(cards);
+    photosRemark_->setVisible(cards);
     photosBox_->setChecked(o.includePhotos);
     photosCaution_->setVisible(cards && o.includePhotos);
     family_->setValue(QString::fromStdString(o.side));

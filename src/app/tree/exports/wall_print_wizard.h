@@ -92,6 +92,7 @@ private:
     // Step widgets refreshed from the options.
     std::vector<std::pair<QString, ClickableCard*>> styleCards_;
     QCheckBox* photosBox_ = nullptr;
+    QLabel* photosRemark_ = nullptr;
     QLabel* photosCaution_ = nullptr;
     Select* family_ = nullptr;
     Select* generations_ = nullptr;
