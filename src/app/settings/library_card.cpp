@@ -106,7 +106,7 @@ LibraryCard::LibraryCard(ViewContext& context, LibraryActions& actions)
     storage->addWidget(storageTitle, 0, Qt::AlignRight);
     storage->addWidget(storage_, 0, Qt::AlignRight);
     whereRow->addLayout(storage);
-    where->layout()->addItem(whereRow);
+    static_cast<QVBoxLayout*>(where->layout())->addLayout(whereRow);
     column->addWidget(where);
 
     messageSlot_ = new QVBoxLayout;
@@ -168,7 +168,7 @@ LibraryCard::LibraryCard(ViewContext& context, LibraryActions& actions)
     binTexts->addWidget(binText_);
     binRow->addLayout(binTexts, 1);
     binRow->addWidget(emptyButton_, 0, Qt::AlignVCenter);
-    bin->layout()->addItem(binRow);
+    static_cast<QVBoxLayout*>(bin->layout())->addLayout(binRow);
     column->addWidget(bin);
 
     connect(openFolder_, &QPushButton::clicked, this, [this] {

@@ -80,7 +80,7 @@ TransferCard::TransferCard(ViewContext& context, LibraryActions& actions)
     confirmRow->addWidget(confirmEdit_, 1);
     confirmRow->addWidget(chooseButton_);
     confirmRow->addWidget(cancelConfirm);
-    confirmBox_->layout()->addItem(confirmRow);
+    static_cast<QVBoxLayout*>(confirmBox_->layout())->addLayout(confirmRow);
     confirmBox_->hide();
     body()->addWidget(confirmBox_);
 
@@ -107,7 +107,7 @@ TransferCard::TransferCard(ViewContext& context, LibraryActions& actions)
     archiveRow->addStretch();
     for (QLabel* widget : {previewLine_, sameName_, where, whereText})
         archiveBox_->layout()->addWidget(widget);
-    archiveBox_->layout()->addItem(archiveRow);
+    static_cast<QVBoxLayout*>(archiveBox_->layout())->addLayout(archiveRow);
     archiveBox_->hide();
     body()->addWidget(archiveBox_);
 
@@ -252,31 +252,35 @@ void TransferCard::importTo(const QString& destParent) {
     if (archivePath_.isEmpty())
         return;
     actions_.start(kImport);
-    QPointer<TransferCard> self(this);
-    context().store().importLibraryArchive(
-        archivePath_,
-        [this, self](const Result<Json>& status) {
-            if (!self)
-                return;
-            if (!status) {
-                actions_.finish(kImport,
-                                status.error().empty() ? tr("Something went wrong.")
-                                                       : QString::fromStdString(status.error()),
-                                true);
-                return;
-            }
-            archivePath_.clear();
-            preview_.reset();
-            archiveBox_->hide();
-            context().store().log(tr("Imported a library + profile"));
-            actions_.finish(kImport, tr("Imported \u201C%1\u201D. You're now using the imported library.")
-                                         .arg(textOf(*status, "name")));
-        },
-        destParent,
-        [this, self](quint64 done, quint64 total) {
-            if (self)
-                actions_.report(kImport, done, total);
-        });
+    // A change still waiting to be saved belongs to the library open now: it is saved before the
+    // import switches libraries, or it would be written over the imported document.
+    whenSaved(context().store(), this, [this, destParent, path = archivePath_] {
+        QPointer<TransferCard> self(this);
+        context().store().importLibraryArchive(
+            path,
+            [this, self](const Result<Json>& status) {
+                if (!self)
+                    return;
+                if (!status) {
+                    actions_.finish(kImport,
+                                    status.error().empty() ? tr("Something went wrong.")
+                                                           : QString::fromStdString(status.error()),
+                                    true);
+                    return;
+                }
+                archivePath_.clear();
+                preview_.reset();
+                archiveBox_->hide();
+                context().store().log(tr("Imported a library + profile"));
+                actions_.finish(kImport, tr("Imported \u201C%1\u201D. You're now using the imported library.")
+                                             .arg(textOf(*status, "name")));
+            },
+            destParent,
+            [this, self](quint64 done, quint64 total) {
+                if (self)
+                    actions_.report(kImport, done, total);
+            });
+    });
 }
 
 void TransferCard::closeConfirmation() {

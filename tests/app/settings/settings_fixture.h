@@ -43,6 +43,8 @@ struct SettingsFixture {
         layout->addWidget(view);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The library card has read where the library is.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !find<QLabel>("libraryPath")->text().isEmpty(); }, 5000));
     }
 
     app::StoreAdapter& store() { return ctx->store; }
@@ -54,12 +56,17 @@ struct SettingsFixture {
         return log.empty() ? QString() : app::textOf(log.front(), "message");
     }
 
+    // The widget of that name (the shown one, when an old one waits to be deleted).
     template <class T> T* find(const char* name) {
-        T* widget = view->findChild<T*>(QString::fromLatin1(name));
+        T* widget = nullptr;
+        for (T* each : view->findChildren<T*>(QString::fromLatin1(name)))
+            if (!widget || each->isVisible())
+                widget = each;
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
     void click(const char* button) {
+        QCoreApplication::processEvents(); // widgets put into a shown layout show a moment later
         auto* b = find<QPushButton>(button);
         ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << button;
         b->click();

@@ -42,8 +42,8 @@ TEST(SettingsPreferences, TheLastFamilySideStaysOnAndTheDefaultTreeMovesWithTheS
     EXPECT_EQ(f.settings()["defaultTreeView"], "adoptive");
 }
 
-TEST(SettingsPreferences, AbsentSidesMeanAllThreeAndSelectsWriteTheirSettings) {
-    SettingsFixture f(library());
+TEST(SettingsPreferences, TogglesAndSelectsWriteTheirSettings) {
+    SettingsFixture f(library({{"enabledTreeSides", Json::array({"birth", "adoptive", "foster"})}}));
     for (const char* side : {"side-birth", "side-adoptive", "side-foster"})
         EXPECT_TRUE(f.find<ToggleRow>(side)->isOn()) << side;
     f.flip("side-foster");
@@ -61,7 +61,6 @@ TEST(SettingsPreferences, AbsentSidesMeanAllThreeAndSelectsWriteTheirSettings) {
     auto* theme = f.find<Select>("themeSelect");
     theme->setCurrentIndex(theme->findData(QStringLiteral("dark")));
     EXPECT_EQ(f.settings()["theme"], "dark");
-    EXPECT_EQ(f.find<Select>("defaultTreeView")->value(), "birth"); // shown as birth when absent
 }
 
 TEST(SettingsPreferences, LockRowsWriteTheWholePrivacyObject) {

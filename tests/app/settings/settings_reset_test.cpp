@@ -16,8 +16,8 @@ namespace {
 Json family() {
     return {{"profile", {{"displayName", "Ana Lima"}, {"givenName", "Ana"}}},
             {"settings", Json::object()},
-            {"people", Json::array({{{"id", "per_1"}, {"firstName", "Kari"}, {"lastName", "Berg"}},
-                                    {{"id", "per_2"}, {"firstName", "Ola"}, {"lastName", "Berg"}}})},
+            {"people", Json::array({{{"id", "per_1"}, {"givenName", "Kari"}, {"familyName", "Berg"}},
+                                    {{"id", "per_2"}, {"givenName", "Ola"}, {"familyName", "Berg"}}})},
             {"relationships",
              Json::array({{{"id", "rel_1"}, {"fromId", "per_1"}, {"toId", "per_2"}, {"type", "partner"}}})},
             {"timeline", Json::array({{{"id", "evt_1"}, {"title", "Moved to Leeds"}}})}};
@@ -103,8 +103,12 @@ TEST(SettingsReset, CancellingTheBackupChangesNothingAndAResetLeadsToFirstTimeSe
     window.services.saveAnswers.enqueue(QString::fromStdString(backup.string()));
     reset->click();
     EXPECT_EQ(reset->text(), "Backing up…");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window.frame.screen() == kh::app::Frame::Screen::Onboarding; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window.frame.screen() == kh::app::Frame::Screen::Onboarding &&
+                   window.store.libraryState() == u"none";
+        },
+        10000));
     EXPECT_TRUE(fs::exists(backup));
     EXPECT_TRUE(fs::exists(path.toStdString() + "/library.db")); // the library itself is untouched
     EXPECT_EQ(window.store.libraryState(), "none");

@@ -3,6 +3,7 @@
 #include "settings_fixture.h"
 
 #include "app/settings/settings_card.h"
+#include "core/library/zip_reader.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -25,14 +26,32 @@ QWidget* card(SettingsFixture& f) {
     return f.find<QWidget>("transferCard");
 }
 
-// An archive of a library whose profile is called `name`, written by the real command.
+// An archive in the older layout (a data.json at its root), whose profile is called `name`: the
+// preview reads only that layout.
 QString writeArchive(const fs::path& where, const char* name) {
-    kh::test::ScopedHome other;
-    kh::test::seedLibrary(namedLibrary(name));
     auto table = kh::library::makeCommandTable();
     const std::string zip = (where / "other.zip").string();
-    EXPECT_TRUE(table->call("export_library_zip", {{"dest", zip}}).ok());
+    const auto written = table->call(
+        "zip_files", {{"dest", zip},
+                      {"textFiles", Json::array({Json::array({"data.json", namedLibrary(name).dump()})})},
+                      {"filePaths", Json::array()}});
+    EXPECT_TRUE(written.ok()) << (written.ok() ? "" : written.error());
     return QString::fromStdString(zip);
+}
+
+// The text of library.db inside an archive.
+std::string libraryDbIn(const fs::path& zip) {
+    auto reader = kh::library::ZipReader::open(zip.string());
+    if (!reader)
+        return {};
+    std::string text;
+    for (std::uint64_t i = 0; i < (*reader)->entryCount(); ++i)
+        if (auto entry = (*reader)->entry(i); entry && entry->name.ends_with("library.db"))
+            (void)(*reader)->read(i, [&text](const char* bytes, std::size_t size) {
+                text.append(bytes, size);
+                return kh::okStatus();
+            });
+    return text;
 }
 
 } // namespace
@@ -74,10 +93,7 @@ TEST(SettingsTransfer, ExportWritesTheArchiveWithAProgressBar) {
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(f.newestLog(), "Exported library + profile");
     // The archive holds the change made just before (it was saved first).
-    const auto peek = f.ctx->commands.callAndWait("peek_library_archive", {{"zipPath", dest.string()}});
-    ASSERT_TRUE(peek.ok()) << peek.error();
-    const auto preview = Json::parse(peek->get<std::string>());
-    EXPECT_EQ(preview["name"], "Ana B. Lima");
+    EXPECT_NE(libraryDbIn(dest).find("Ana B. Lima"), std::string::npos);
 }
 
 TEST(SettingsTransfer, ImportAsksForConfirmWhenAProfileIsHere) {
@@ -132,6 +148,8 @@ TEST(SettingsTransfer, ImportAsksForConfirmWhenAProfileIsHere) {
     f.waitForNotice(card(f), "Imported “My Kinhaven Profile”. You're now using the imported library.");
     EXPECT_NE(f.libraryPath(), before);
     EXPECT_TRUE(f.libraryPath().startsWith(QString::fromStdString(parent.string())));
+    // The imported document, not the old one: a save still waiting at the start (the document is
+    // saved back once after loading) once landed in the new library over the imported data.
     EXPECT_EQ(kh::app::textOf(f.store().profile(), "displayName"), "ANA LIMA");
     EXPECT_EQ(f.newestLog(), "Imported a library + profile");
     EXPECT_FALSE(choice->isVisible());
