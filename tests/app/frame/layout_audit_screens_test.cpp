@@ -282,7 +282,14 @@ TEST(LayoutAuditScreens, SettingsWithItsBoxesOpen) {
     kh::test::RealWindow window;
     ASSERT_NO_FATAL_FAILURE(fillLibrary(window, home.path()));
     const fs::path archive = home.path() / "same-name.zip";
-    ASSERT_TRUE(window.commands.callAndWait("export_library_zip", {{"dest", archive.string()}}).ok());
+    // An archive in the older layout (the preview reads data.json) holding this very document.
+    ASSERT_TRUE(window.commands
+                    .callAndWait("zip_files",
+                                 {{"dest", archive.string()},
+                                  {"textFiles",
+                                   Json::array({Json::array({"data.json", window.store.document().dump()})})},
+                                  {"filePaths", Json::array()}})
+                    .ok());
     window.frame.setRoute(QStringLiteral("settings"));
     auto* view = qobject_cast<kh::app::SettingsView*>(window.frame.currentView());
     ASSERT_NE(view, nullptr);
