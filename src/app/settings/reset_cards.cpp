@@ -138,7 +138,7 @@ StartFreshCard::StartFreshCard(ViewContext& context)
     confirm_ = new QLineEdit;
     confirm_->setObjectName(QStringLiteral("confirmReset"));
     confirm_->setPlaceholderText(tr("Type DELETE to confirm"));
-    reset_ = settingsButton(tr("Back up & reset app"), "resetApp", "danger");
+    reset_ = settingsButton(tr("Back up && reset app"), "resetApp", "danger");
     auto* row = buttonRow();
     row->addWidget(confirm_, 1);
     row->addWidget(reset_);
@@ -167,7 +167,7 @@ void StartFreshCard::reset() {
 }
 
 void StartFreshCard::showState() {
-    reset_->setText(busy_ ? tr("Backing up\u2026") : tr("Back up & reset app"));
+    reset_->setText(busy_ ? tr("Backing up\u2026") : tr("Back up && reset app"));
     reset_->setEnabled(!busy_ && typedWord(confirm_->text(), kDelete));
 }
 

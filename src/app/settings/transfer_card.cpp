@@ -73,7 +73,7 @@ TransferCard::TransferCard(ViewContext& context, LibraryActions& actions)
     confirmEdit_ = new QLineEdit;
     confirmEdit_->setObjectName(QStringLiteral("confirmImport"));
     confirmEdit_->setPlaceholderText(tr("Type CONFIRM"));
-    chooseButton_ = settingsButton(tr("Choose ZIP & import"), "chooseArchive", "primary");
+    chooseButton_ = settingsButton(tr("Choose ZIP && import"), "chooseArchive", "primary");
     auto* cancelConfirm = settingsButton(tr("Cancel"), "cancelConfirmation");
     auto* confirmRow = buttonRow();
     confirmRow->addWidget(backupButton_);

@@ -295,6 +295,7 @@ QFrame#chartHint QLabel { background: transparent; color: @textSoft; font-size: 
         {"@warnBorder", rgba(t.warn, edge)},
         {"@okSoft", rgba(t.ok, soft)},
         {"@okBorder", rgba(t.ok, edge)},
+        {"@ok", hex(t.ok)}, // after the longer names that start alike
         {"@sidebarActive",
          t.dark ? QStringLiteral("rgba(75, 166, 198, 0.20)") : QStringLiteral("rgba(255, 255, 255, 0.12)")},
         {"@sidebarFaint", t.dark ? QStringLiteral("#6f828d") : QStringLiteral("rgba(255, 255, 255, 0.5)")},
