@@ -30,7 +30,17 @@ void CommandClient::call(const std::string& name, library::Json args, QObject* r
     };
     library::ProgressSink sink;
     if (onProgress) {
-        sink = [deliver, onProgress](std::uint64_t done, std::uint64_t total) {
+        // A command may report every chunk it reads; the window hears a step of a thousandth at
+        // most, so a big archive does not flood the event queue.
+        auto lastStep = std::make_shared<std::int64_t>(-1);
+        sink = [deliver, onProgress, lastStep](std::uint64_t done, std::uint64_t total) {
+            const std::int64_t step = total == 0
+                                          ? 0
+                                          : static_cast<std::int64_t>(static_cast<double>(done) /
+                                                                      static_cast<double>(total) * 1000);
+            if (step == *lastStep && done != total)
+                return;
+            *lastStep = step;
             deliver([onProgress, done, total] { onProgress(done, total); });
         };
     }

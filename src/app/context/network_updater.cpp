@@ -204,7 +204,8 @@ void NetworkUpdater::downloadAndInstall(const AvailableUpdate& update, QObject* 
             file->flush();
             const QString root = config_.installRoot;
             // Checking the signature and unpacking take a while: away from the window.
-            QThreadPool::globalInstance()->start([self, file, key, signature, version, root, finish] {
+            const QPointer<QObject> guard(this);
+            QThreadPool::globalInstance()->start([self, guard, file, key, signature, version, root, finish] {
                 file->seek(0);
                 const QByteArray bytes = file->readAll();
                 auto verified = update::verifySignature(key, signature,
@@ -215,7 +216,10 @@ void NetworkUpdater::downloadAndInstall(const AvailableUpdate& update, QObject* 
                 if (!installed)
                     return finish(installed.failure());
                 const QString program = *installed;
-                deliverToGui(self, [self, program] { self->installedProgram_ = program; });
+                deliverToGui(guard, [self, program] {
+                    if (self)
+                        self->installedProgram_ = program;
+                });
                 finish(okStatus());
             });
         });

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 
 namespace kh::app {
 
@@ -151,8 +152,34 @@ void StoreAdapter::createNewLibrary(const QString& name, StatusDone done) {
     store_->createNewLibrary(utf8(name), std::nullopt, std::move(done));
 }
 
-void StoreAdapter::importLibraryArchive(const QString& zipPath, StatusDone done) {
-    store_->importLibraryArchive(utf8(zipPath), std::nullopt, std::nullopt, std::move(done));
+void StoreAdapter::importLibraryArchive(const QString& zipPath, StatusDone done, const QString& destParent,
+                                        std::function<void(quint64, quint64)> progress) {
+    if (!progress) {
+        store_->importLibraryArchive(
+            utf8(zipPath), destParent.isEmpty() ? std::nullopt : std::optional<std::string>(utf8(destParent)),
+            std::nullopt, std::move(done));
+        return;
+    }
+    // With progress the command goes through the client, which passes it on; the library it made
+    // active is then read as a refresh would.
+    QPointer<StoreAdapter> self(this);
+    caller_.client().call(
+        "import_library",
+        {{"zipPath", utf8(zipPath)},
+         {"destParent", destParent.isEmpty() ? Json(nullptr) : Json(utf8(destParent))},
+         {"name", nullptr}},
+        this,
+        [self, done = std::move(done)](const library::Answer& answer) {
+            if (!self)
+                return;
+            if (!answer) {
+                if (done)
+                    done(answer.failure());
+                return;
+            }
+            self->refreshLibrary(done);
+        },
+        std::move(progress));
 }
 
 bool StoreAdapter::flushAndWait(int timeoutMs) {

@@ -43,6 +43,7 @@ public:
     void call(const std::string& name, library::Json args, Done done) override;
     void callPrepared(const std::string& name, library::Json args, Prepare prepare, Finished done) override;
     void runAside(std::function<void()> work, std::function<void()> done) override;
+    CommandClient& client() { return client_; }
 
 private:
     CommandClient& client_;
@@ -159,7 +160,12 @@ public:
     void locateLibrary(const std::function<std::optional<QString>(const QString& title)>& pickFolder,
                        std::function<void(const Result<std::optional<Json>>&)> done);
     void createNewLibrary(const QString& name, StatusDone done);
-    void importLibraryArchive(const QString& zipPath, StatusDone done);
+    // Unpacks into `destParent`, or into the Documents folder when it is empty; `progress` hears
+    // how far the unpacking is.
+    // Reads the active library's document again (after a reset there is none).
+    void reloadData(std::function<void(const Status&)> done = {}) { store_->reloadData(std::move(done)); }
+    void importLibraryArchive(const QString& zipPath, StatusDone done, const QString& destParent = {},
+                              std::function<void(quint64 done, quint64 total)> progress = {});
 
     // ---- Saving
     void flush() { store_->flush(); }

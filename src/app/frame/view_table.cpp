@@ -7,6 +7,7 @@
 #include "app/home/profile_editor.h"
 #include "app/records/locations_view.h"
 #include "app/records/timeline_view.h"
+#include "app/settings/settings_view.h"
 #include "app/tree/exports/picture_export_dialog.h"
 #include "app/tree/exports/wall_print_wizard.h"
 #include "app/tree/family_view.h"
@@ -60,6 +61,10 @@ ViewPage* makeView(const QString& route, ViewContext& context) {
         {QStringLiteral("about"),
          [](ViewContext& c) {
              return new AboutView(c);
+         }},
+        {QStringLiteral("settings"),
+         [](ViewContext& c) {
+             return new SettingsView(c);
          }},
     };
     if (auto maker = views.value(route))

@@ -94,10 +94,11 @@ int main(int argc, char** argv) {
         if (!options.route.isEmpty() || !options.openArgument.isEmpty())
             frame->navigate(options.route.isEmpty() ? frame->route() : options.route, options.openArgument);
         // A library that locks on start shows the curtain in the picture too.
-        QDeadlineTimer lockDeadline(3000);
-        while (frame->screen() == Frame::Screen::Main && !frame->privacyLock().availabilityKnown() &&
-               !lockDeadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waitUntil(
+            [&frame] {
+                return frame->screen() != Frame::Screen::Main || frame->privacyLock().availabilityKnown();
+            },
+            3000);
         const bool saved = saveScreenshot(window, options);
         store.flushAndWait(3000);
         return saved ? 0 : 1;

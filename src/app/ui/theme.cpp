@@ -239,6 +239,14 @@ QWidget#modalHeader { border-bottom: 1px solid @border; background: transparent;
 QWidget#modalFooter { border-top: 1px solid @border; background: @surface2; border-bottom-left-radius: 12px; border-bottom-right-radius: 12px; }
 QLabel#modalTitle { font-size: 16px; font-weight: 700; }
 
+QFrame[settingsBox="true"] { background: @surface2; border: 1px solid @border; border-radius: @radiuspx; }
+QFrame[settingsBox="true"][tone="warn"] { background: @warnSoft; border-color: @warnBorder; }
+QFrame[settingsBox="true"] QLabel { background: transparent; }
+QLabel[role="checkMark"] { border-radius: 3px; color: #ffffff; font-size: 11px; font-weight: 800; }
+QLabel[role="checkMark"][fine="true"] { background: @ok; }
+QLabel[role="checkMark"][fine="false"] { background: @danger; }
+QPushButton[variant="danger"]:disabled { background: @dangerSoft; color: @danger; border-color: @dangerBorder; }
+QLabel[role="cardTitle"][tone="danger"] { color: @danger; }
 QFrame#noticeBar { border-radius: @radiuspx; border: 1px solid @border; background: @surface2; }
 QFrame#noticeBar[tone="info"] { background: @infoSoft; border-color: @infoBorder; }
 QFrame#noticeBar[tone="warn"] { background: @warnSoft; border-color: @warnBorder; }
@@ -303,6 +311,7 @@ QFrame#chartHint QLabel { background: transparent; color: @textSoft; font-size: 
         {"@warnBorder", rgba(t.warn, edge)},
         {"@okSoft", rgba(t.ok, soft)},
         {"@okBorder", rgba(t.ok, edge)},
+        {"@ok", hex(t.ok)}, // after the longer names that start alike
         {"@sidebarActive",
          t.dark ? QStringLiteral("rgba(75, 166, 198, 0.20)") : QStringLiteral("rgba(255, 255, 255, 0.12)")},
         {"@sidebarFaint", t.dark ? QStringLiteral("#6f828d") : QStringLiteral("rgba(255, 255, 255, 0.5)")},

@@ -7,6 +7,7 @@
 #include "app/records/timeline_view.h"
 #include "app/settings/lock_curtain.h"
 #include "app/settings/privacy_lock.h"
+#include "app/settings/settings_view.h"
 #include "app/support/layout_audit.h"
 #include "app/support/test_context.h"
 #include "app/tree/exports/picture_export_dialog.h"
@@ -18,8 +19,11 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -350,4 +354,65 @@ TEST(LayoutAuditScreens, TreeExportDialogs) {
             window.settle();
         },
         states);
+}
+
+// Settings with its open states: the page message, the rename row, the health report and an
+// archive chosen for import whose profile has the user's own name (the warning), seen from the
+// top, the middle and the bottom of the page.
+TEST(LayoutAuditScreens, SettingsWithItsBoxesOpen) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    ASSERT_NO_FATAL_FAILURE(fillLibrary(window, home.path()));
+    const fs::path archive = home.path() / "same-name.zip";
+    // An archive in the older layout (the preview reads data.json) holding this very document.
+    ASSERT_TRUE(window.commands
+                    .callAndWait("zip_files",
+                                 {{"dest", archive.string()},
+                                  {"textFiles",
+                                   Json::array({Json::array({"data.json", window.store.document().dump()})})},
+                                  {"filePaths", Json::array()}})
+                    .ok());
+    window.frame.setRoute(QStringLiteral("settings"));
+    auto* view = qobject_cast<kh::app::SettingsView*>(window.frame.currentView());
+    ASSERT_NE(view, nullptr);
+    const auto button = [view](const char* name) {
+        return view->findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    // Opens everything once; later calls find it open.
+    const auto open = [&window, view, button, archive] {
+        if (view->pageMessage().isEmpty())
+            view->setPageMessage(QStringLiteral("Saved a GEDCOM backup of your family tree."));
+        if (!view->findChild<QWidget*>(QStringLiteral("renameRow"))->isVisible())
+            button("renameLibrary")->click();
+        auto* health = view->findChild<QWidget*>(QStringLiteral("healthReport"));
+        if (!health->isVisible()) {
+            button("verifyLibrary")->click();
+            ASSERT_TRUE(QTest::qWaitFor([health] { return health->isVisible(); }, 10000));
+        }
+        auto* choice = view->findChild<QWidget*>(QStringLiteral("archiveChoice"));
+        if (!choice->isVisible()) {
+            button("importLibrary")->click();
+            view->findChild<QLineEdit*>(QStringLiteral("confirmImport"))->setText(QStringLiteral("CONFIRM"));
+            window.services.openAnswers.enqueue({QString::fromStdString(archive.string())});
+            button("chooseArchive")->click();
+            ASSERT_TRUE(QTest::qWaitFor([choice] { return choice->isVisible(); }, 5000));
+        }
+        ASSERT_TRUE(view->findChild<QWidget*>(QStringLiteral("sameNameWarning"))->isVisible());
+    };
+    const auto scrolledTo = [view, open](double fraction) {
+        return [view, open, fraction] {
+            open();
+            kh::test::settleLayout(*view->window());
+            QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+            bar->setValue(static_cast<int>(bar->maximum() * fraction));
+        };
+    };
+    auditEverywhere(window, QStringLiteral("settings"),
+                    [&window](const QString& theme) {
+                        window.store.updateSettings(Json{{"theme", theme.toStdString()}});
+                        window.settle();
+                    },
+                    {{QStringLiteral("top"), scrolledTo(0)},
+                     {QStringLiteral("middle"), scrolledTo(0.5)},
+                     {QStringLiteral("bottom"), scrolledTo(1)}});
 }

@@ -49,6 +49,11 @@ struct TestContext {
     app::StoreAdapter store{commands};
     app::ViewContext context{store, commands, services};
 
+    TestContext() = default;
+    // Over a command table of the test's own (with a command bound to a scripted answer).
+    explicit TestContext(std::shared_ptr<const library::CommandTable> table)
+        : bus(std::make_shared<library::CommandBus>(std::move(table))) {}
+
     // Starts the store and waits until it knows the library's state.
     bool startAndSettle() {
         store.start();
