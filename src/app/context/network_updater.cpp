@@ -215,7 +215,10 @@ void NetworkUpdater::downloadAndInstall(const AvailableUpdate& update, QObject* 
                 if (!installed)
                     return finish(installed.failure());
                 const QString program = *installed;
-                deliverToGui(self, [self, program] { self->installedProgram_ = program; });
+                deliverToGui(QPointer<QObject>(self.data()), [self, program] {
+                    if (self)
+                        self->installedProgram_ = program;
+                });
                 finish(okStatus());
             });
         });
