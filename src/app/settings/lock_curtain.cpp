@@ -72,7 +72,7 @@ LockCurtain::LockCurtain(QWidget* host, ViewContext& context, PrivacyLock& lock)
     auto* outer = new QVBoxLayout(this);
     outer->addStretch();
     auto* column = new QWidget;
-    column->setMaximumWidth(360);
+    column->setFixedWidth(360); // the window is never narrower (980 at least)
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
