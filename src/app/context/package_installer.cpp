@@ -27,10 +27,8 @@ QString unpackedApp(const QString& staging) {
 } // namespace
 
 InstallLocation locateInstall(const QString& programDir) {
-    QDir dir(programDir);
-    if (dir.dirName() == u"bin")
-        dir.cdUp();
-    const QString root = QDir::cleanPath(dir.absolutePath());
+    const QFileInfo program(QDir::cleanPath(programDir));
+    const QString root = program.fileName() == u"bin" ? program.path() : program.filePath();
     if (root == u"/usr")
         return {root, InstallLocation::Kind::System};
     if (root.startsWith(QStringLiteral("/usr/")))

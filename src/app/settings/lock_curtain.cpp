@@ -72,7 +72,7 @@ LockCurtain::LockCurtain(QWidget* host, ViewContext& context, PrivacyLock& lock)
     auto* outer = new QVBoxLayout(this);
     outer->addStretch();
     auto* column = new QWidget;
-    column->setMaximumWidth(360);
+    column->setFixedWidth(360); // the window is never narrower (980 at least)
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
@@ -175,7 +175,7 @@ void LockCurtain::refresh() {
     // The menu's library steps (undo, redo) stay out of reach while the library is hidden.
     if (auto* main = qobject_cast<QMainWindow*>(window()); main && main->menuWidget())
         main->menuWidget()->setEnabled(!show);
-    if (show == isVisible()) {
+    if (show == !isHidden()) { // isHidden, not isVisible: the window itself may not show yet
         if (show && !verifying && password_ && !password_->hasFocus())
             password_->setFocus(Qt::OtherFocusReason);
         return;
@@ -225,14 +225,14 @@ bool LockCurtain::eventFilter(QObject* watched, QEvent* event) {
         return false;
     // The window itself hears every pointer move, even over widgets that do not track the mouse.
     if (!watched->isWidgetType()) {
-        if (!isVisible() && window()->windowHandle() && watched == window()->windowHandle())
+        if (isHidden() && window()->windowHandle() && watched == window()->windowHandle())
             lock_.activity();
         return false;
     }
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != window())
         return false;
-    if (isVisible())
+    if (!isHidden())
         return !insideCurtain(widget); // nothing beneath the curtain hears the input
     lock_.activity();
     return false;

@@ -183,11 +183,14 @@ void ModalDialog::captureBackdrop() {
     // A quarter-size copy scaled back up smoothly: a soft blur that costs a few milliseconds. A
     // layer above every dialog is left out, so it does not linger in the picture once it goes.
     const QList<QWidget*> layers = topLayers();
+    QWidget* focused = QApplication::focusWidget();
     for (QWidget* layer : layers)
         layer->hide();
     const QImage shot = host_->grab().toImage();
     for (QWidget* layer : layers)
         layer->show();
+    if (focused && !layers.isEmpty())
+        focused->setFocus(Qt::OtherFocusReason);
     const QImage small = shot.scaled(std::max(1, shot.width() / 4), std::max(1, shot.height() / 4),
                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     backdrop_ =

@@ -211,8 +211,11 @@ TEST_F(UpdaterTest, AGoodUpdateInstallsAndTheNewVersionStarts) {
     kh::app::removePreviousInstall(QString::fromStdString(root.string()));
     EXPECT_TRUE(besides(root).empty());
 
-    // Now up to date.
-    auto again = check(updater);
+    // The new version, asking the same server, is up to date.
+    auto newer = config();
+    newer.currentVersion = QStringLiteral("0.5.6");
+    NetworkUpdater updated(newer);
+    auto again = check(updated);
     ASSERT_TRUE(again.ok());
     EXPECT_FALSE(again->has_value());
 }

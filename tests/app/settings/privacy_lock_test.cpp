@@ -10,6 +10,7 @@
 #include "core/platform/owner_auth.h"
 #include "support/temp_dir.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

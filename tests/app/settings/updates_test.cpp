@@ -43,6 +43,20 @@ struct CardTest : ::testing::Test {
     QString status() {
         return card.statusLabel()->isVisibleTo(&card) ? card.statusLabel()->text() : QString();
     }
+    // Saves the card in both themes when KH_SCREENSHOT_DIR is set, for looking at it by eye.
+    void shoot(const QString& name) {
+        const QByteArray dir = qgetenv("KH_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        for (const char* look : {"light", "dark"}) {
+            ctx.theme.setSetting(QString::fromLatin1(look));
+            const int height = card.heightForWidth(620);
+            card.resize(620, height > 0 ? height : card.sizeHint().height());
+            card.grab().save(
+                QStringLiteral("%1/updates-card-%2-%3.png").arg(QString::fromLocal8Bit(dir), name, look));
+        }
+        ctx.theme.setSetting(QStringLiteral("light"));
+    }
 };
 
 TEST_F(CardTest, CheckingShowsEachAnswer) {

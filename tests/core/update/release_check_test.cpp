@@ -39,9 +39,9 @@ TEST(UpdateSignature, TheConfiguredKeyIsTheBase64OfTheTwoLinePublicKeyFile) {
     auto key = parsePublicKey(release.configured());
     ASSERT_TRUE(key.ok()) << key.error();
     EXPECT_TRUE(std::equal(key->key.begin(), key->key.end(), release.pk.begin()));
-    for (const std::string bad : {std::string(), std::string("not base64 at all!"),
-                                  util::encodeBase64("untrusted comment: only one line"),
-                                  util::encodeBase64("untrusted comment: x\nRWQ=\n")})
+    for (const std::string& bad : {std::string(), std::string("not base64 at all!"),
+                                   util::encodeBase64("untrusted comment: only one line"),
+                                   util::encodeBase64("untrusted comment: x\nRWQ=\n")})
         EXPECT_FALSE(parsePublicKey(bad).ok()) << bad;
 }
 
@@ -75,21 +75,23 @@ TEST(UpdateSignature, OnlyTheSignedBytesUnderTheRightKeyVerify) {
     signature.replace(signature.find("file:package"), 12, "file:evilpkg");
     EXPECT_FALSE(verifySignature(key, signature, package).ok());
 
-    for (const std::string bad : {std::string(), std::string("untrusted comment: x\n"),
-                                  std::string("untrusted comment: x\nAAAA\ntrusted comment: t\nAAAA\n")})
+    for (const std::string& bad : {std::string(), std::string("untrusted comment: x\n"),
+                                   std::string("untrusted comment: x\nAAAA\ntrusted comment: t\nAAAA\n")})
         EXPECT_FALSE(verifySignature(key, bad, package).ok());
 }
 
 // A release signed by the minisign tool through the release script, so the formats are the real ones.
 TEST(UpdateSignature, VerifiesAReleaseTheSigningScriptWrote) {
-    if (test::runProcess("sh", {"-c", "command -v minisign"}).status != 0)
+    const auto found = test::runProcess("/bin/sh", {"-c", "command -v minisign"});
+    if (found.status != 0)
         GTEST_SKIP() << "minisign is not installed";
+    const std::string minisign = found.out.substr(0, found.out.find('\n'));
     test::TempDir dir;
     const std::string pub = (dir / "key.pub").string(), sec = (dir / "key.sec").string();
     const std::string file = (dir / "Kinhaven-0.5.6-Linux.tar.gz").string();
     test::writeFile(file, "package contents");
     test::writeFile(dir / "notes.txt", "Faster start.\nA \"quoted\" fix.\n");
-    ASSERT_EQ(test::runProcess("minisign", {"-G", "-W", "-p", pub, "-s", sec}).status, 0);
+    ASSERT_EQ(test::runProcess(minisign, {"-G", "-W", "-p", pub, "-s", sec}).status, 0);
     const auto signedRelease =
         test::runProcess(std::string(KH_OWN_FIXTURES_DIR) + "/../../scripts/sign-release.sh",
                          {file, "0.5.6", "https://example.org/k.tar.gz", (dir / "notes.txt").string()},
