@@ -222,7 +222,7 @@ TEST(PersonPanel, ThePanelShowsTheUserAndOthersWithTheirOwnSections) {
     for (QLabel* l : f.panel().content()->findChildren<QLabel*>(QStringLiteral("panelChip")))
         chips << l->text();
     EXPECT_EQ(chips,
-              (QStringList{q("1960 – 2001"), q("📍 Oslo"), q("Deceased"), q("Currently being researched")}));
+              (QStringList{q("1960 – 2001"), q("Oslo"), q("Deceased"), q("Currently being researched")}));
     EXPECT_EQ(f.part<QPushButton>("researchButton")->text(), q("Open Research"));
     EXPECT_EQ(f.panel().content()->findChildren<QLabel*>(QStringLiteral("researchItem")).value(0)->text(),
               q("• Finding Kari"));

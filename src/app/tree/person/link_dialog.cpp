@@ -44,7 +44,7 @@ class PersonRowDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {option.rect.width(), kRowHeight};
+        return {0, kRowHeight}; // as wide as the list
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -159,6 +159,7 @@ LinkDialog::LinkDialog(QWidget* host, const Json& anchor, const Json& people, st
     list_->setFrameShape(QFrame::NoFrame);
     list_->setMinimumHeight(kRowHeight * 4);
     list_->setUniformItemSizes(true);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     body()->addWidget(list_, 1);
     empty_ = new QLabel(tr("No matching people."));
     empty_->setObjectName(QStringLiteral("noMatches"));

@@ -9,6 +9,7 @@
 #include "app/ui/date_picker.h"
 #include "app/ui/flow_layout.h"
 #include "app/ui/form_field.h"
+#include "app/ui/icons.h"
 #include "app/ui/theme.h"
 #include "core/family/chart_design.h"
 #include "core/family/immediate_family.h"
@@ -192,7 +193,8 @@ QWidget* PersonPanel::familyRow(const FamilyRowData& data) {
     texts->addWidget(nameLabel);
     texts->addWidget(labelLabel);
     rowLayout->addLayout(texts, 1);
-    auto* pencil = panelButton(QStringLiteral("✎"), "renameLabel", tr("Rename this relative's label"));
+    auto* pencil = panelButton(QString(), "renameLabel", tr("Rename this relative's label"));
+    pencil->setIcon(icon(QStringLiteral("pencil"), currentTokens().textSoft, 14));
     pencil->setAccessibleName(tr("Rename this relative's label"));
     pencil->setProperty("variant", "ghost");
     rowLayout->addWidget(pencil, 0, Qt::AlignTop);
@@ -277,6 +279,14 @@ QWidget* PersonPanel::datesEditor(const QString& linkId, bool spouse, const QStr
     auto* to = new DayMonthYearPicker;
     to->setObjectName(QStringLiteral("divorceDate"));
     to->setText(divorce);
+    // The panel is narrow: the selects shorten their month names rather than widen it.
+    for (DayMonthYearPicker* picker : {from, to}) {
+        for (Select* select : {picker->daySelect(), picker->monthSelect()}) {
+            select->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            select->setMinimumContentsLength(select == picker->daySelect() ? 2 : 4);
+        }
+        picker->yearEdit()->setMinimumWidth(56);
+    }
     layout->addWidget(new FormField(spouse ? tr("Marriage date") : tr("Together since"), from));
     layout->addWidget(new FormField(spouse ? tr("Divorce / ended") : tr("Ended (if separated)"), to));
     auto* save = panelButton(tr("Save"), "saveDates", tr("Save these dates"));
@@ -442,7 +452,7 @@ void PersonPanel::addDocuments(QVBoxLayout* into) {
         return;
     }
     for (const QString& line : lines) {
-        auto* label = wrappedLabel(QStringLiteral("📄 ") + line);
+        auto* label = wrappedLabel(QStringLiteral("• ") + line);
         label->setObjectName(QStringLiteral("documentRow"));
         into->addWidget(label);
     }

@@ -4,15 +4,18 @@
 #include "app/context/store_adapter.h"
 #include "app/context/view_context.h"
 #include "app/tree/person/person_look.h"
+#include "app/ui/badges.h"
 #include "app/ui/flow_layout.h"
 #include "app/ui/form_field.h"
 #include "app/ui/gradient.h"
+#include "app/ui/icons.h"
 #include "app/ui/theme.h"
 #include "core/family/chart_design.h"
 #include "core/family/person_panel.h"
 #include "core/model/schema.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -76,17 +79,17 @@ PanelHeader::PanelHeader(const QString& band, int bandHeight, const QColor& acce
     , accent_(accent) {
     setObjectName(QStringLiteral("panelHeader"));
     if (closeButton) {
-        close_ = panelButton(QStringLiteral("✕"), "closePanel", tr("Close panel"));
+        close_ = panelButton(QString(), "closePanel", tr("Close panel"));
         close_->setAccessibleName(tr("Close panel"));
+        close_->setIcon(icon(QStringLiteral("x"), currentTokens().text, 16));
         close_->setProperty("variant", "icon");
         close_->setFixedSize(30, 30);
         close_->setParent(this);
     }
     editPhoto_ = panelButton(tr("Edit photo"), "editPhoto", tr("Choose a photo for this person"));
     editPhoto_->setParent(this);
-    badge_ = new QLabel(this);
+    badge_ = new Badge(QString(), Tone::Accent, this);
     badge_->setObjectName(QStringLiteral("panelBadge"));
-    badge_->setProperty("role", "badge");
     setFixedHeight(bandHeight_ + kPhoto / 2 + 12);
 }
 
@@ -408,31 +411,48 @@ void PersonPanel::addNames(const Json& person, QVBoxLayout* into) {
 }
 
 void PersonPanel::addChips(const Json& person, QVBoxLayout* into) {
-    QStringList chips;
     QStringList dates;
     for (const char* key : {"birthDate", "deathDate"})
         if (const QString d = textOf(person, key).trimmed(); !d.isEmpty())
             dates << d;
-    if (!dates.isEmpty())
-        chips << dates.join(QStringLiteral(" – "));
-    if (const QString place = textOf(person, "location").trimmed(); !place.isEmpty())
-        chips << QStringLiteral("📍 ") + place;
-    if (!textOf(person, "deathDate").trimmed().isEmpty())
-        chips << tr("Deceased");
-    if (!family::researchItemsOf(context_.store().list(Collection::Information), utf8(input_.personId))
-             .empty())
-        chips << tr("Currently being researched");
-    if (chips.isEmpty())
+    const QString place = textOf(person, "location").trimmed();
+    const bool deceased = !textOf(person, "deathDate").trimmed().isEmpty();
+    const bool researched =
+        !family::researchItemsOf(context_.store().list(Collection::Information), utf8(input_.personId))
+             .empty();
+    if (dates.isEmpty() && place.isEmpty() && !deceased && !researched)
         return;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("panelChips"));
     auto* flow = new FlowLayout(box, 6);
-    for (const QString& chip : chips) {
-        auto* label = new QLabel(chip);
-        label->setProperty("role", "badge");
+    const auto chip = [flow](const QString& text, Tone tone) {
+        auto* label = new Badge(text, tone);
         label->setObjectName(QStringLiteral("panelChip"));
         flow->addWidget(label);
+        return label;
+    };
+    if (!dates.isEmpty())
+        chip(dates.join(QStringLiteral(" – ")), Tone::Muted);
+    if (!place.isEmpty()) {
+        // The place with a pin in front of it.
+        auto* where = new QWidget;
+        where->setObjectName(QStringLiteral("panelPlace"));
+        auto* row = new QHBoxLayout(where);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        auto* pin = new QLabel;
+        pin->setPixmap(iconPixmap(QStringLiteral("map-pin"), currentTokens().textSoft, 14));
+        pin->setAccessibleName(tr("Location"));
+        auto* label = new Badge(place, Tone::Muted);
+        label->setObjectName(QStringLiteral("panelChip"));
+        row->addWidget(pin);
+        row->addWidget(label);
+        flow->addWidget(where);
     }
+    if (deceased)
+        chip(tr("Deceased"), Tone::Muted);
+    if (researched)
+        chip(tr("Currently being researched"), Tone::Info);
     into->addWidget(box);
 }
 
@@ -597,8 +617,9 @@ void PersonPanel::addDetails(const Json& person, QVBoxLayout* into) {
     const QString group = qs(family::groupLabel(utf8(textOf(person, "group"))));
     line(tr("Group"), group.isEmpty() ? QStringLiteral("—") : group);
     QString status = textOf(person, "status");
-    if (!status.isEmpty())
-        status[0] = status[0].toUpper();
+    if (status.isEmpty())
+        status = QStringLiteral("unknown"); // the record's default
+    status[0] = status[0].toUpper();
     line(tr("Status"), status);
     const QList<QPair<QString, const char*>> optional = {{tr("Maiden name"), "maidenName"},
                                                          {tr("Other names"), "alternativeNames"},

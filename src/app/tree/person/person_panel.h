@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace kh::app {
 
+class Badge;
 class PanelHeader;
 class PanelTitleBar;
 struct FamilyRowData;
@@ -52,7 +53,7 @@ public:
     void placeIn(const QRect& area);
 
     // What tests and the keyboard reach.
-    QLabel* badge() const { return badge_; }
+    Badge* badge() const { return badge_; }
     QString badgeText() const;
     QWidget* content() const { return content_; }
     QScrollArea* scrollArea() const { return scroll_; }
@@ -122,7 +123,7 @@ private:
     QScrollArea* scroll_;
     QWidget* content_ = nullptr;
     PanelHeader* header_ = nullptr;
-    QLabel* badge_ = nullptr;
+    Badge* badge_ = nullptr;
 };
 
 // The coloured band with the photo frame, the close button and the badge beside the photo.
@@ -138,7 +139,7 @@ public:
     QString badgeText() const { return badgeText_; }
     QPushButton* closeButton() const { return close_; }
     QPushButton* editPhotoButton() const { return editPhoto_; }
-    QLabel* badge() const { return badge_; }
+    Badge* badge() const { return badge_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -153,7 +154,7 @@ private:
     QString badgeText_;
     QPushButton* close_ = nullptr;
     QPushButton* editPhoto_;
-    QLabel* badge_;
+    Badge* badge_;
 };
 
 // The bevelled design's title bar: the name in white on a blue gradient and a bevelled close button.
