@@ -594,9 +594,16 @@ TEST(PersonPanel, PhotosAndDocumentsAreCopiedIntoTheLibraryAndShowAtOnce) {
     EXPECT_TRUE(fs::exists(photo["path"].get<std::string>()));
     EXPECT_NE(photo["path"].get<std::string>(), png.toStdString());
     EXPECT_EQ(f.view->noticeBar()->text(), q("Added a photo to Kari's gallery."));
+    EXPECT_EQ(f.part<QLabel>("taggedCount")->text(), q("Tagged in 1 photo in your Gallery"));
+    QSignalSpy navigated(&f.window.context.navigator(), &kh::app::Navigator::requested);
+    f.click("viewInGallery");
+    ASSERT_EQ(navigated.count(), 1);
+    EXPECT_EQ(navigated[0][0].toString(), QStringLiteral("gallery"));
+    EXPECT_EQ(navigated[0][1].toString(), QStringLiteral("per_mum"));
+    f.window.frame.setRoute(QStringLiteral("family"));
+    f.view->selectPerson(QStringLiteral("per_mum"));
     QLineEdit* caption = f.part<QLineEdit>("photoCaption");
     ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(f.part<QPushButton>("viewInGallery")->text(), q("Tagged in 1 photo in your Gallery  View →"));
     caption->setFocus();
     QTest::keyClicks(caption, QStringLiteral("At the lake"));
     QTest::keyClick(caption, Qt::Key_Return);

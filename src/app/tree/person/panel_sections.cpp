@@ -352,14 +352,21 @@ void PersonPanel::addGallery(const Json& person, QVBoxLayout* into) {
         into->addWidget(wrappedLabel(text, "soft"));
     } else {
         const int n = int(photos.size());
-        auto* tagged = panelButton(
+        // "Tagged in N photos in your Gallery" with "View →": a line that wraps in the narrow panel.
+        auto* tagged = new QWidget;
+        tagged->setObjectName(QStringLiteral("taggedInGallery"));
+        auto* flow = new FlowLayout(tagged, 6);
+        auto* count = new QLabel(
             (n == 1 ? tr("Tagged in %1 photo in your Gallery") : tr("Tagged in %1 photos in your Gallery"))
-                    .arg(n) +
-                QStringLiteral("  ") + tr("View →"),
-            "viewInGallery", tr("Open My Gallery showing this person's photos"));
-        tagged->setProperty("variant", "ghost");
-        connect(tagged, &QPushButton::clicked, this, [this] { Q_EMIT galleryRequested(input_.personId); });
-        into->addWidget(tagged, 0, Qt::AlignLeft);
+                .arg(n));
+        count->setObjectName(QStringLiteral("taggedCount"));
+        auto* view =
+            panelButton(tr("View →"), "viewInGallery", tr("Open My Gallery showing this person's photos"));
+        view->setProperty("variant", "ghost");
+        connect(view, &QPushButton::clicked, this, [this] { Q_EMIT galleryRequested(input_.personId); });
+        flow->addWidget(count);
+        flow->addWidget(view);
+        into->addWidget(tagged);
         auto* grid = new QGridLayout;
         grid->setSpacing(8);
         for (int i = 0; i < n; ++i)
