@@ -9,6 +9,7 @@
 #include "app/tree/gedcom_import.h"
 #include "app/tree/gedcom_progress.h"
 #include "app/tree/generations_menu.h"
+#include "app/tree/person/person_controller.h"
 #include "app/tree/tree_sides.h"
 #include "app/tree/tree_welcome.h"
 #include "app/ui/modal_dialog.h"
@@ -58,7 +59,8 @@ FamilyView::FamilyView(ViewContext& context)
     : ViewPage(context, QStringLiteral("family"), tr("Family Tree"),
                tr("Every relationship here is one you've chosen to record. Nothing is matched or assumed for "
                   "you."),
-               {Collection::Profile, Collection::Settings, Collection::People, Collection::Relationships}) {
+               {Collection::Profile, Collection::Settings, Collection::People, Collection::Relationships,
+                Collection::Documents, Collection::Information}) {
     buildHeader();
 
     notice_ = new NoticeBar(NoticeBar::Tone::Info, QString());
@@ -104,6 +106,7 @@ FamilyView::FamilyView(ViewContext& context)
     shownSettings_ = QString();
     readsSettingsChange();
     showCurrent(true);
+    person_ = new PersonController(*this);
 }
 
 FamilyView::~FamilyView() {
@@ -287,6 +290,7 @@ void FamilyView::refresh(const model::StoreChange& change) {
     }
     if (rebuild || change.state)
         showCurrent(true);
+    person_->refresh();
 }
 
 void FamilyView::showCurrent(bool rebuild) {
@@ -422,6 +426,7 @@ void FamilyView::setShownSide(const QString& side) {
         rebuildChart();
     else
         pushChart();
+    person_->followSelection();
     updateControls();
     area_->canvas()->centreOnSelf();
 }
@@ -453,6 +458,7 @@ void FamilyView::setLabelSettings(const family::LabelSettings& labels) {
     labels_ = labels;
     labelsChanged_ = true;
     applyLook();
+    person_->refresh();
 }
 
 void FamilyView::selectPerson(const QString& personId) {
@@ -460,6 +466,8 @@ void FamilyView::selectPerson(const QString& personId) {
     area_->canvas()->setSelectedPerson(personId);
     if (!personId.isEmpty())
         Q_EMIT personPanelRequested(personId);
+    else if (person_)
+        person_->followSelection();
 }
 
 void FamilyView::enterAddMode(const QString& personId) {
@@ -661,6 +669,7 @@ void FamilyView::resetViewState() {
     setFullScreen(false);
     selected_.clear();
     area_->canvas()->setSelectedPerson(QString());
+    person_->followSelection();
     leaveAddMode();
     if (labelsChanged_) {
         labelsChanged_ = false;

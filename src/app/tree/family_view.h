@@ -23,6 +23,7 @@ class DisplayMenu;
 class GedcomImport;
 class GenerationsMenu;
 class NoticeBar;
+class PersonController;
 class TreeWelcome;
 
 class FamilyView : public ViewPage {
@@ -59,6 +60,8 @@ public:
     DisplayMenu* displayMenu() const { return displayMenu_; }
     DesignMenu* designMenu() const { return designMenu_; }
     GedcomImport* gedcomImport() const { return gedcom_; }
+    // The person panel, editor and linking dialogs.
+    PersonController* personController() const { return person_; }
 
     // ---- What the user can do (also the entry points of the person panel)
     void setShownSide(const QString& side);
@@ -150,6 +153,7 @@ private:
     DesignMenu* designMenu_ = nullptr;
     GedcomImport* gedcom_ = nullptr;
     QPointer<QWidget> fullScreenHost_;
+    PersonController* person_ = nullptr;
 };
 
 } // namespace kh::app

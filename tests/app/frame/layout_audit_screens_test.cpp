@@ -13,6 +13,8 @@
 #include "app/tree/exports/picture_export_dialog.h"
 #include "app/tree/exports/wall_print_wizard.h"
 #include "app/tree/family_view.h"
+#include "app/tree/person/person_controller.h"
+#include "app/tree/person/person_panel.h"
 #include "app/ui/modal_dialog.h"
 #include "core/platform/owner_auth.h"
 #include "support/temp_dir.h"
@@ -415,4 +417,115 @@ TEST(LayoutAuditScreens, SettingsWithItsBoxesOpen) {
                     {{QStringLiteral("top"), scrolledTo(0)},
                      {QStringLiteral("middle"), scrolledTo(0.5)},
                      {QStringLiteral("bottom"), scrolledTo(1)}});
+}
+
+TEST(LayoutAuditScreens, FamilyTreePersonPanelEditorAndLinkDialogs) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    ASSERT_NO_FATAL_FAILURE(fillLibrary(window, home.path()));
+    kh::app::StoreAdapter& store = window.store;
+    store.updateSettings(Json{{"treeOnboarded", true}});
+    // Kari's panel with everything it can show: names, chips, research, photos, documents, a
+    // partner with dates, the details, the label editor and the dates editor open.
+    store.updatePerson(
+        QStringLiteral("p1"),
+        {{"maidenName", "Nordahl-Kristiansen"},
+         {"alternativeNames", "Kari Dahl, Karin"},
+         {"location", "Bergen, Hordaland, Norway"},
+         {"birthDate", "12 March 1968"},
+         {"deathDate", "2 February 2019"},
+         {"localizedNames", {{{"language", "Russian"}, {"name", "Кари Даль"}}}},
+         {"notes", "She worked at the harbour office for twenty years and wrote letters to the "
+                   "agency every spring. Her sister kept them all in a blue box."}});
+    store.addRelationship({{"fromPersonId", "p1"},
+                           {"toPersonId", "p2"},
+                           {"relationship", "partner"},
+                           {"marriageDate", "1988"}});
+    store.addInformation(
+        {{"type", "person"},
+         {"title", "Tracing Kari's letters"},
+         {"relatedPersonIds", {"p1"}},
+         {"attachments", {{{"fileName", "letter-1991-scan.pdf"}, {"path", "/x/letter.pdf"}}}}});
+    const Json& docs = store.list(kh::app::Collection::Documents);
+    const QString photoId = QString::fromStdString(docs.back()["id"].get<std::string>());
+    const std::string photoPath = docs.back()["path"].get<std::string>();
+    store.updateDocument(photoId, {{"linkedPersonIds", {"p1"}}});
+    store.addDocument({{"title", "Photo two"},
+                       {"path", photoPath},
+                       {"fileName", "harbour.png"},
+                       {"ext", "png"},
+                       {"storageMode", "copy"},
+                       {"gallery", true},
+                       {"linkedPersonIds", {"p1"}}});
+    store.addDocument({{"title", "Birth certificate of Kari Nordahl-Kristiansen (copy from the archive)"},
+                       {"path", "/x/cert.pdf"},
+                       {"fileName", "cert.pdf"},
+                       {"ext", "pdf"},
+                       {"linkedPersonIds", {"p1"}}});
+    window.settle();
+    window.frame.setRoute(QStringLiteral("family"));
+    auto* view = qobject_cast<kh::app::FamilyView*>(window.frame.currentView());
+    ASSERT_NE(view, nullptr);
+    kh::app::PersonController* person = view->personController();
+    QPointer<kh::app::ModalDialog> open;
+    const auto closeDialog = [&open] {
+        if (open)
+            open->dismiss();
+        QTest::qWait(10);
+    };
+    const auto dialogOpened = [&window, &open] {
+        const auto dialogs = window.frame.findChildren<kh::app::ModalDialog*>();
+        open = dialogs.isEmpty() ? nullptr : dialogs.last();
+    };
+    const auto click = [person](const char* name) {
+        if (auto* b = person->panel()->part<QPushButton>(QString::fromLatin1(name)))
+            b->click();
+    };
+    QList<QPair<QString, std::function<void()>>> states = {
+        {QStringLiteral("panel-user"),
+         [&] {
+             closeDialog();
+             view->selectPerson(QStringLiteral("profile"));
+         }},
+        {QStringLiteral("panel-other-short"),
+         [&] {
+             view->selectPerson(QStringLiteral("p5"));
+         }},
+        {QStringLiteral("panel-other-long"),
+         [&] {
+             view->selectPerson(QStringLiteral("p1"));
+             if (!person->panel()->part<QWidget>(QStringLiteral("profileDetails")))
+                 click("panelProfile");
+             if (!person->panel()->part<QWidget>(QStringLiteral("datesEditor")))
+                 click("partnerDates");
+             if (!person->panel()->part<QWidget>(QStringLiteral("labelEdit")))
+                 click("renameLabel");
+         }},
+        {QStringLiteral("person-editor"),
+         [&] {
+             closeDialog();
+             person->openEditPerson(QStringLiteral("p1"));
+             dialogOpened();
+         }},
+        {QStringLiteral("link-dialog"),
+         [&] {
+             closeDialog();
+             person->openLink(QStringLiteral("p1"), -1);
+             dialogOpened();
+         }},
+        {QStringLiteral("drop-link-dialog"),
+         [&] {
+             closeDialog();
+             person->openDropLink(QStringLiteral("p2"), QStringLiteral("p1"));
+             dialogOpened();
+         }},
+    };
+    auditEverywhere(
+        window, QStringLiteral("family-person"),
+        [&window](const QString& theme) {
+            window.store.updateSettings(Json{{"theme", theme.toStdString()}});
+            window.settle();
+        },
+        states);
+    ASSERT_TRUE(person->panel()->isVisible());
 }
