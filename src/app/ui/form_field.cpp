@@ -13,7 +13,8 @@ FormField::FormField(const QString& label, QWidget* control, const QString& hint
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);
-    label_ = new QLabel(label);
+    // A label with a buddy reads "&" as a shortcut mark; these labels are plain text.
+    label_ = new QLabel(QString(label).replace(u'&', QStringLiteral("&&")));
     label_->setProperty("role", "fieldLabel");
     label_->setBuddy(control);
     column->addWidget(label_);

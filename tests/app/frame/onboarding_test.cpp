@@ -5,6 +5,7 @@
 #include "app/support/test_context.h"
 #include "app/ui/date_picker.h"
 #include "app/ui/toggle_row.h"
+#include "core/platform/owner_auth.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -118,6 +119,9 @@ TEST(Onboarding, TheKeyboardAloneGoesThroughTheSteps) {
 
 TEST(Onboarding, PrivacyWithoutOwnerAuthenticationExplainsWhy) {
     kh::test::ScopedHome home;
+    auto unavailable = std::make_shared<kh::platform::ScriptedOwnerAuthenticator>();
+    unavailable->isAvailable = false;
+    kh::platform::setOwnerAuthenticator(unavailable);
     kh::test::RealWindow window;
     ASSERT_TRUE(window.startAndSettle());
     OnboardingScreen* w = wizard(window.frame);
@@ -125,7 +129,7 @@ TEST(Onboarding, PrivacyWithoutOwnerAuthenticationExplainsWhy) {
     w->goTo(3);
     window.settle();
     shoot(window.frame, "onboarding-3");
-    // This machine has no owner authentication: the rows give way to the explanation.
+    // Without owner authentication the rows give way to the explanation.
     EXPECT_FALSE(w->authAvailable());
     EXPECT_TRUE(w->findChild<QLabel*>("privacyUnavailable")->isVisible());
     EXPECT_FALSE(w->privacyRows().first()->isVisible());
@@ -136,6 +140,7 @@ TEST(Onboarding, PrivacyWithoutOwnerAuthenticationExplainsWhy) {
     w->goTo(4);
     shoot(window.frame, "onboarding-4");
     EXPECT_EQ(w->nextButton()->text(), "Open my library");
+    kh::platform::setOwnerAuthenticator(nullptr);
 }
 
 TEST(Onboarding, APhotoIsCopiedAtOnceIntoTheDefaultLibrary) {

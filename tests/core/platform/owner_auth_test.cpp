@@ -9,13 +9,15 @@ namespace {
 
 using kh::library::Json;
 
-TEST(OwnerAuth, LinuxOffersNoOwnerCheckAndNeverVerifies) {
+// On Linux the owner proves themselves with their sign-in password, typed into the lock's own
+// field; the command that has no password to give never verifies anyone.
+TEST(OwnerAuth, LinuxNeverVerifiesWithoutAPassword) {
 #ifdef __APPLE__
     GTEST_SKIP() << "macOS asks LocalAuthentication, which needs a person at the computer";
 #else
     kh::platform::setOwnerAuthenticator(nullptr);
     auto table = kh::library::makeCommandTable();
-    EXPECT_EQ(*table->call("os_auth_available", Json::object()), Json(false));
+    EXPECT_TRUE(table->call("os_auth_available", Json::object())->is_boolean());
     EXPECT_EQ(*table->call("os_authenticate", {{"reason", "unlock Kinhaven"}}), Json(false));
 #endif
 }
