@@ -90,7 +90,8 @@ std::string exportFontsDir() {
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec)
         for (const fs::path& candidate :
-             {exe.parent_path() / "fonts", exe.parent_path() / "../Resources/fonts"})
+             {exe.parent_path() / "fonts", exe.parent_path() / "../share/kinhaven/fonts",
+              exe.parent_path() / "../Resources/fonts"})
             if (fs::exists(candidate / "PTSans-Regular.ttf", ec))
                 return candidate.string();
     return KH_FONTS_DIR;
