@@ -5,6 +5,7 @@
 #include "app/context/shell_services.h"
 #include "app/context/store_adapter.h"
 #include "app/context/view_context.h"
+#include "app/settings/owner_check_text.h"
 #include "app/ui/avatar.h"
 #include "app/ui/card.h"
 #include "app/ui/date_picker.h"
@@ -420,8 +421,7 @@ QWidget* OnboardingScreen::privacyStep() {
         rows->addWidget(row);
         return row;
     };
-    connect(addRow(tr("Require Touch ID / Windows Hello / Face ID to unlock"),
-                   tr("If biometrics aren't available, your computer's normal sign‑in is used instead.")),
+    connect(addRow(ownerCheckText().requireTitle, ownerCheckText().onboardingDescription),
             &ToggleRow::toggled, this, [this](bool on) { setPrivacy("requireAuth", on); });
     connect(addRow(tr("Lock the app when it starts"), {}), &ToggleRow::toggled, this,
             [this](bool on) { setPrivacy("lockOnStart", on); });
@@ -441,12 +441,7 @@ QWidget* OnboardingScreen::privacyStep() {
             [this](bool on) { setPrivacy("lockOnSleep", on); });
     layout->addWidget(privacyRowsBox_);
 
-    privacyUnavailable_ = new QLabel(tr(
-        "The privacy lock uses <b>Touch ID, Windows Hello or Face ID</b>, and this device doesn't have one "
-        "of "
-        "those set up — so there's nothing to lock and unlock with here. Your data still stays entirely on "
-        "this computer. If you set up Windows Hello (or Touch ID) later, you can turn the lock on any time "
-        "from <b>Settings</b>."));
+    privacyUnavailable_ = new QLabel(ownerCheckText().onboardingUnavailable);
     privacyUnavailable_->setObjectName(QStringLiteral("privacyUnavailable"));
     static_cast<QLabel*>(privacyUnavailable_)->setWordWrap(true);
     privacyUnavailable_->setProperty("screenRole", "soft");

@@ -2,6 +2,7 @@
 
 #include "app/context/command_client.h"
 #include "app/context/store_adapter.h"
+#include "app/settings/owner_check_text.h"
 #include "app/ui/form_field.h"
 #include "app/ui/toggle_row.h"
 
@@ -17,9 +18,7 @@ PrivacyCard::PrivacyCard(ViewContext& context)
         "Lock the app when you step away, using your computer's normal sign\u2011in. Your library itself is "
         "never encrypted, so you can always reach it from its folder or your backups.")));
 
-    unavailable_ = settingsText(
-        tr("App locking needs Touch ID, Face ID or Windows Hello, and this computer doesn't have a supported "
-           "method available \u2014 so locking is turned off. The app never uses a separate password."));
+    unavailable_ = settingsText(ownerCheckText().settingsUnavailable);
     unavailable_->setObjectName(QStringLiteral("lockUnavailable"));
     unavailable_->setProperty("tone", "soft");
     unavailable_->hide();
@@ -30,9 +29,7 @@ PrivacyCard::PrivacyCard(ViewContext& context)
     auto* column = new QVBoxLayout(rows_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    requireAuth_ = new ToggleRow(
-        tr("Require Touch ID / Windows Hello / Face ID to unlock"),
-        tr("Falls back to your computer's normal sign\u2011in if biometrics aren't available."));
+    requireAuth_ = new ToggleRow(ownerCheckText().requireTitle, ownerCheckText().settingsDescription);
     requireAuth_->setObjectName(QStringLiteral("requireAuth"));
     lockOnStart_ = new ToggleRow(tr("Lock the app when it starts"));
     lockOnStart_->setObjectName(QStringLiteral("lockOnStart"));

@@ -178,6 +178,8 @@ void UpdatePrompt::present(State state) {
     install_->setVisible(state == State::Available);
     install_->setEnabled(state == State::Available);
     close_->setVisible(state == State::Error);
+    // No empty footer band while downloading or installing.
+    close_->parentWidget()->setVisible(state == State::Available || state == State::Error);
 }
 
 } // namespace kh::app

@@ -65,6 +65,9 @@ ModalDialog::ModalDialog(QWidget* host, const QString& title, Width width)
     body_->setSpacing(12);
     scroll->setWidget(bodyHost);
     outer->addWidget(scroll, 1);
+    // When the body's content changes while open (a status line or progress bar appears), the card
+    // grows or shrinks to fit it instead of scrolling.
+    bodyHost->installEventFilter(this);
 
     if (host_)
         host_->installEventFilter(this);
@@ -152,6 +155,18 @@ void ModalDialog::place() {
 }
 
 bool ModalDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->widget() && event->type() == QEvent::LayoutRequest && isVisible() &&
+        !refitQueued_) {
+        refitQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                refitQueued_ = false;
+                if (isVisible() && !closing_)
+                    place();
+            },
+            Qt::QueuedConnection);
+    }
     if (watched == host_ && event->type() == QEvent::Resize && isVisible()) {
         place();
         hide(); // the host alone, without this dialog

@@ -61,6 +61,7 @@ private:
     QHBoxLayout* footer_ = nullptr;
     bool closing_ = false;
     bool closable_ = true;
+    bool refitQueued_ = false;
 };
 
 } // namespace kh::app

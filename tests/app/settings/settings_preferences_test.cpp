@@ -101,7 +101,7 @@ TEST(SettingsPreferences, WithoutOwnerAuthenticationTheLockRowsGiveWayToTheText)
         SettingsFixture f(library(), kh::test::tableWithAuth(answer));
         auto* text = f.find<QLabel>("lockUnavailable");
         ASSERT_TRUE(QTest::qWaitFor([&] { return text->isVisible(); }, 5000));
-        EXPECT_TRUE(text->text().startsWith("App locking needs Touch ID"));
+        EXPECT_TRUE(text->text().startsWith("App locking needs this computer's sign\u2011in password check"));
         EXPECT_FALSE(f.find<QWidget>("lockRows")->isVisible());
     }
 }

@@ -10,6 +10,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -198,6 +200,10 @@ TEST_F(PromptTest, CannotBeClosedWhileDownloadingAndShowsFailures) {
     updater().send({Kind::Started, 10485760, 0});
     updater().send({Kind::Progress, std::nullopt, 5242880});
     EXPECT_TRUE(dialogShows("Downloading… 5.0 / 10.0 MB"));
+    // The card grows to take the status line and the bar; its body does not scroll.
+    auto* body = prompt().dialog()->findChild<QScrollArea*>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // lay out the new lines first
+    EXPECT_TRUE(QTest::qWaitFor([body] { return body->verticalScrollBar()->maximum() == 0; }, 5000));
     window->shootBothThemes("update-prompt-downloading");
     QTest::keyClick(prompt().dialog(), Qt::Key_Escape);
     QTest::mouseClick(prompt().dialog(), Qt::LeftButton, {}, QPoint(3, 3)); // the backdrop
