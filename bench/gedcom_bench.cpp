@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -74,7 +75,9 @@ void planOnly(benchmark::State& state) {
     perPerson(state, double(state.range(0)));
 }
 
-void applyPlan(benchmark::State& state) {
+// Applying the plan: the whole of it, or only the part the window's thread waits for (the
+// records made beforehand, as a worker makes them).
+void apply(benchmark::State& state, bool prepared) {
     const auto file = kh::gedcom::parseGedcomBytes(fileOf(int(state.range(0))));
     const auto plan = kh::gedcom::planImport(file, kHome);
     for (auto _ : state) {
@@ -82,14 +85,24 @@ void applyPlan(benchmark::State& state) {
         kh::bench::NoDisk disk;
         kh::model::ManualScheduler scheduler;
         auto store = std::make_unique<kh::model::Store>(disk, scheduler);
+        std::optional<kh::gedcom::PreparedImport> made;
+        if (prepared)
+            made = kh::gedcom::prepareImport(plan, store->stampsForAnotherThread());
         state.ResumeTiming();
-        const auto outcome = kh::gedcom::applyImport(*store, plan, true);
+        const auto outcome = made ? kh::gedcom::applyImport(*store, std::move(*made), true)
+                                  : kh::gedcom::applyImport(*store, plan, true);
         benchmark::DoNotOptimize(outcome.created);
         state.PauseTiming();
         store.reset();
         state.ResumeTiming();
     }
     perPerson(state, double(plan.people.size()));
+}
+void applyPlan(benchmark::State& state) {
+    apply(state, false);
+}
+void applyPrepared(benchmark::State& state) {
+    apply(state, true);
 }
 
 void exportLibrary(benchmark::State& state) {
@@ -108,6 +121,7 @@ BENCHMARK(parseOnly)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(candidatesOnly)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(planOnly)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(applyPlan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(applyPrepared)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(exportLibrary)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -165,7 +165,7 @@ void drawCard(std::string& out, const Placed& p, const DrawingRequest& request,
         out += textTag(x + 143, y + 20, 9, "800", self.badgeText, "YOU");
     }
 
-    auto photo = photos.find(p.member->id);
+    auto photo = photos.find(std::string(p.member->id));
     if (photo != photos.end() && !photo->second.empty()) {
         const std::string clip = "ph" + alnumOnly(p.member->id);
         out += "<clipPath id=\"" + clip + "\"><circle cx=\"" + num(cx) + "\" cy=\"" + num(y + 38) +
@@ -265,7 +265,7 @@ Drawing drawTree(const DrawingRequest& request) {
         std::string name = family::fullName(*m.person);
         p.lines = nameLines(name.empty() ? "Unknown person" : name);
         p.dates = datesOf(*m.person);
-        auto kin = kinship.find(m.id);
+        auto kin = kinship.find(std::string(m.id));
         p.label = family::cardSubLabel(*m.person, m.isSelf, kin == kinship.end() ? nullptr : &kin->second);
         placed.push_back(std::move(p));
     }

@@ -28,10 +28,11 @@ std::vector<char> collapsibleMembers(const std::vector<TreeMember>& members, con
     return collapsible;
 }
 
-// Members reached from the user through partners, children and parents, without climbing above a
-// collapsed member.
-std::vector<TreeMember> withoutCollapsedBranches(std::vector<TreeMember> members, const MemberGraph& graph,
-                                                 const std::set<std::string>& collapsed) {
+// Positions of the members reached from the user through partners, children and parents, without
+// climbing above a collapsed member, in member order.
+std::vector<int> withoutCollapsedBranches(const std::vector<TreeMember>& members, const MemberGraph& graph,
+                                          const std::set<std::string>& collapsedIds) {
+    const std::unordered_set<std::string_view> collapsed(collapsedIds.begin(), collapsedIds.end());
     std::vector<char> reached(members.size(), 0);
     std::vector<int> queue{0};
     reached[0] = 1;
@@ -49,11 +50,11 @@ std::vector<TreeMember> withoutCollapsedBranches(std::vector<TreeMember> members
         if (!collapsed.count(members[m].id))
             visit(graph.parentsByLink[m]);
     }
-    std::vector<TreeMember> kept;
+    std::vector<int> kept;
     kept.reserve(queue.size());
     for (size_t m = 0; m < members.size(); ++m)
         if (reached[m])
-            kept.push_back(std::move(members[m]));
+            kept.push_back(int(m));
     return kept;
 }
 
@@ -66,19 +67,29 @@ Chart buildChart(const ChartInput& input) {
     const std::vector<LinkEntry> links = readLinks(input.links);
     auto members = treeMembers(*chart.self, input.people);
     fixGenerations(members, links);
+    std::vector<KinPerson> everyone; // kinship is reckoned over the whole tree, whatever is shown
+    if (input.withKinship) {
+        everyone.reserve(members.size());
+        for (const auto& m : members)
+            everyone.push_back({m.id, m.sex, m.birthGroup});
+    }
     members = filterSide(std::move(members), input.side);
     members = filterGenerations(std::move(members), input.filter);
 
     MemberGraph graph = MemberGraph::build(members, links);
-    std::unordered_set<std::string> collapsible;
-    {
-        auto flags = collapsibleMembers(members, graph);
-        for (size_t m = 0; m < members.size(); ++m)
-            if (flags[m])
-                collapsible.insert(members[m].id);
-    }
+    std::vector<char> collapsible = collapsibleMembers(members, graph);
     if (!input.collapsed.empty()) {
-        members = withoutCollapsedBranches(std::move(members), graph, input.collapsed);
+        auto kept = withoutCollapsedBranches(members, graph, input.collapsed);
+        std::vector<char> keptCollapsible;
+        keptCollapsible.reserve(kept.size());
+        std::vector<TreeMember> shown;
+        shown.reserve(kept.size());
+        for (int m : kept) {
+            shown.push_back(std::move(members[size_t(m)]));
+            keptCollapsible.push_back(collapsible[size_t(m)]);
+        }
+        members = std::move(shown);
+        collapsible = std::move(keptCollapsible);
         graph = MemberGraph::build(members, links);
     }
 
@@ -96,29 +107,30 @@ Chart buildChart(const ChartInput& input) {
             placeholder[m] = 1;
             needKinship.push_back(members[m].id);
         }
-    std::unordered_map<std::string, std::string> kinship;
+    std::vector<std::string> kinship;
     if (!needKinship.empty() && input.withKinship)
-        kinship = kinshipLabelsForSelf(*chart.self, input.people, input.links, &needKinship);
+        kinship = kinshipLabelsOf(everyone, links, needKinship);
 
     chart.nodes.reserve(members.size() + lines.junctions.size());
+    size_t nextKinship = 0;
     for (size_t m = 0; m < members.size(); ++m) {
-        const TreeMember& t = members[m];
-        ChartNode node;
+        TreeMember& t = members[m];
+        ChartNode& node = chart.nodes.emplace_back();
         node.id = t.id;
         node.type = "person";
         node.position = layout.position[m];
-        node.side = t.side;
+        node.side = std::move(t.side);
         node.person = t.person;
-        node.role = t.role;
+        node.role = std::move(t.role);
         node.isSelf = t.isSelf;
-        node.canCollapse = collapsible.count(t.id) > 0;
-        node.collapsedBranch = node.canCollapse && input.collapsed.count(t.id) > 0;
-        if (placeholder[m]) {
-            auto it = kinship.find(t.id);
-            if (it != kinship.end())
-                node.kinship = it->second;
+        node.canCollapse = collapsible[m] != 0;
+        node.collapsedBranch = node.canCollapse && input.collapsed.count(std::string(t.id)) > 0;
+        // Labels come in the order the placeholder cards were listed; an empty one is no label.
+        if (placeholder[m] && nextKinship < kinship.size()) {
+            std::string& label = kinship[nextKinship++];
+            if (!label.empty())
+                node.kinship = std::move(label);
         }
-        chart.nodes.push_back(std::move(node));
     }
     for (auto& j : lines.junctions)
         chart.nodes.push_back(std::move(j));

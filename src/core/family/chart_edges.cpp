@@ -13,13 +13,28 @@ namespace kh::family {
 
 namespace {
 
-std::string joined(const std::string& a, char sep, const std::string& b) {
+// The parts joined in one allocation (ids of big charts are made tens of thousands of times).
+std::string concat(std::initializer_list<std::string_view> parts) {
+    size_t size = 0;
+    for (auto part : parts)
+        size += part.size();
     std::string out;
-    out.reserve(a.size() + b.size() + 1);
-    out.append(a);
-    out.push_back(sep);
-    out.append(b);
+    out.reserve(size);
+    for (auto part : parts)
+        out.append(part);
     return out;
+}
+
+void addEdge(std::vector<ChartEdge>& edges, std::string_view source, const char* sourceHandle,
+             std::string_view target, const char* targetHandle, const EdgeStyle& style) {
+    ChartEdge& e = edges.emplace_back();
+    e.id = concat({source, "-", target});
+    e.source = source;
+    e.sourceHandle = sourceHandle;
+    e.target = target;
+    e.targetHandle = targetHandle;
+    e.type = "smoothstep";
+    e.style = style;
 }
 
 } // namespace
@@ -40,7 +55,7 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
         if (unit.members.empty() || unit.children.empty())
             continue;
         ChartNode j;
-        j.id = "j-" + unit.id;
+        j.id = concat({"j-", unit.id});
         j.type = "junction";
         double sum = 0;
         for (int m : unit.members)
@@ -51,11 +66,9 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
         j.draggable = j.selectable = false;
         const EdgeStyle style{familyLineColour(unit.side), 2.5, ""};
         for (int m : unit.members)
-            out.edges.push_back(
-                {members[m].id + "-" + j.id, members[m].id, "b", j.id, "jt", "smoothstep", style, {}, 0});
+            addEdge(out.edges, members[m].id, "b", j.id, "jt", style);
         for (int c : unit.children)
-            out.edges.push_back(
-                {j.id + "-" + members[c].id, j.id, "jb", members[c].id, "t", "smoothstep", style, {}, 0});
+            addEdge(out.edges, j.id, "jb", members[c].id, "t", style);
         out.junctions.push_back(std::move(j));
     }
 
@@ -67,17 +80,17 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
         std::sort(list.begin(), list.end());
 
     std::unordered_set<std::uint64_t> done; // member pairs already joined
-    for (const LinkEntry& link : links) {
+    for (size_t i = 0; i < links.size(); ++i) {
+        const LinkEntry& link = links[i];
         if (link.kind != LinkKind::Partner)
             continue;
-        int a = graph.find(link.from), b = graph.find(link.to);
+        auto [a, b] = graph.ends[i];
         if (a < 0 || b < 0 || a == b)
             continue;
         if (!done.insert(std::uint64_t(std::min(a, b)) << 32 | std::uint64_t(std::max(a, b))).second)
             continue;
-        const std::string& ia = members[a].id;
-        const std::string& ib = members[b].id;
-        std::string id = "marriage-" + (ia < ib ? joined(ia, '|', ib) : joined(ib, '|', ia));
+        const std::string_view ia = members[a].id, ib = members[b].id;
+        std::string id = ia < ib ? concat({"marriage-", ia, "|", ib}) : concat({"marriage-", ib, "|", ia});
         if (cx[b] < cx[a])
             std::swap(a, b);
         const auto& row = rowCentres[members[a].generation];
@@ -85,7 +98,7 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
         auto to = std::lower_bound(row.begin(), row.end(), cx[b] - 1);
         const bool cardBetween = from < to;
 
-        ChartEdge e;
+        ChartEdge& e = out.edges.emplace_back();
         e.id = std::move(id);
         e.source = members[a].id;
         e.target = members[b].id;
@@ -99,7 +112,6 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
             e.label = "\u26ad Married";
         else if (link.married == false)
             e.label = "Partners";
-        out.edges.push_back(std::move(e));
     }
     return out;
 }

@@ -95,8 +95,10 @@ Layout combinedLayout(const std::vector<TreeMember>& members, const MemberGraph&
                     continue;
                 }
             }
-            units.push_back(
-                {{m}, {}, sideRank(members[m].side), c >= 0 ? couples.list[c].id : members[m].id});
+            units.push_back({{m},
+                             {},
+                             sideRank(members[m].side),
+                             c >= 0 ? couples.list[c].id : std::string(members[m].id)});
         }
         for (auto& u : units) {
             double sum = 0;

@@ -5,7 +5,6 @@
 #include "core/family/family_json.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace kh::family {
 
@@ -33,10 +32,10 @@ Couples findCouples(const std::vector<TreeMember>& members, const MemberGraph& g
         out.list.push_back(std::move(c));
     };
 
-    for (const LinkEntry& link : links) {
-        if (link.kind != LinkKind::Partner)
+    for (size_t i = 0; i < links.size(); ++i) {
+        if (links[i].kind != LinkKind::Partner)
             continue;
-        int a = graph.find(link.from), b = graph.find(link.to);
+        const auto [a, b] = graph.ends[i];
         if (a >= 0 && b >= 0 && a != b && out.coupleOf[a] < 0 && out.coupleOf[b] < 0)
             make(a, b);
     }
@@ -68,13 +67,13 @@ Couples findCouples(const std::vector<TreeMember>& members, const MemberGraph& g
                 free.push_back(m);
         if (free.size() < 2)
             continue;
-        auto firstOf = [&](const char* sex) {
+        auto firstOf = [&](std::uint8_t sex) {
             for (int m : free)
-                if (text(*members[m].person, "sex") == sex)
+                if (members[m].sex == sex)
                     return m;
             return -1;
         };
-        int female = firstOf("female"), male = firstOf("male");
+        int female = firstOf(kSexFemale), male = firstOf(kSexMale);
         if (female >= 0 && male >= 0)
             make(female, male);
         else
@@ -92,7 +91,8 @@ std::vector<FamilyUnit> familyUnits(const std::vector<TreeMember>& members, cons
         if (couples.coupleOf[m] >= 0)
             continue;
         if (members[m].isSelf || isElderRole(members[m].role) || !graph.parentToChildren[m].empty())
-            units.push_back({"unit-" + members[m].id, {int(m)}, members[m].side, members[m].generation, {}});
+            units.push_back(
+                {"unit-" + std::string(members[m].id), {int(m)}, members[m].side, members[m].generation, {}});
     }
 
     bool linksDescribe = false;
@@ -117,20 +117,30 @@ std::vector<FamilyUnit> familyUnits(const std::vector<TreeMember>& members, cons
         return it == map.end() ? none : it->second;
     };
 
+    // Members already listed for the unit: marked with the current stamp (a new stamp forgets
+    // them all without a pass over the members).
+    std::vector<int> mark(members.size(), 0);
+    int stamp = 0;
+    const auto see = [&](int m) {
+        if (mark[size_t(m)] == stamp)
+            return false;
+        mark[size_t(m)] = stamp;
+        return true;
+    };
     for (auto& unit : units) {
         const int g = unit.generation;
         std::vector<int> linked;
-        std::unordered_set<int> seen;
+        ++stamp;
         for (int m : unit.members)
             for (int child : graph.parentToChildren[m])
-                if (members[child].generation == g + 1 && seen.insert(child).second)
+                if (members[child].generation == g + 1 && see(child))
                     linked.push_back(child);
         bool parental = std::any_of(unit.members.begin(), unit.members.end(),
                                     [&](int m) { return members[m].isSelf || members[m].role == "parent"; });
 
         auto appendNew = [&](std::vector<int>& into, const std::vector<int>& more) {
             for (int m : more)
-                if (seen.insert(m).second)
+                if (see(m))
                     into.push_back(m);
         };
 
@@ -166,9 +176,9 @@ std::vector<FamilyUnit> familyUnits(const std::vector<TreeMember>& members, cons
         if (!linked.empty() && g <= -2) {
             unit.children = linked;
         } else if (!linked.empty()) {
-            seen.clear();
+            ++stamp;
             for (int m : byLabel)
-                seen.insert(m);
+                see(m);
             unit.children = byLabel;
             appendNew(unit.children, linked);
         } else {

@@ -5,6 +5,7 @@
 #include "core/family/family_json.h"
 #include "core/family/id_index.h"
 #include "core/family/link_list.h"
+#include "core/family/tree_members.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,11 +16,7 @@ namespace kh::family {
 
 namespace {
 
-enum Sex : uint8_t { Male = 0, Female = 1, Unknown = 2 };
-
-Sex sexCode(std::string_view s) {
-    return s == "male" ? Male : s == "female" ? Female : Unknown;
-}
+enum Sex : uint8_t { Male = kSexMale, Female = kSexFemale, Unknown = kSexUnknown };
 const char* sexWord(uint8_t s) {
     return s == Male ? "male" : s == Female ? "female" : "unknown";
 }
@@ -378,77 +375,93 @@ std::vector<int> anchorsFor(const Graph& g, int user) {
 
 namespace {
 
-std::unordered_map<std::string, std::string> labelsFor(std::string_view userId,
-                                                       const std::vector<const Json*>& people,
-                                                       const Json& links,
-                                                       const std::vector<std::string_view>* only = nullptr) {
+// The graph over people already read (the user among them) and links already read.
+struct Built {
     Graph g;
+    int user = -1;
+    std::vector<int> order; // people with a record, first record first
+    std::vector<char> seen; // by graph id: has a record
+};
+
+Built buildGraph(std::string_view userId, const std::vector<KinPerson>& people,
+                 const std::vector<LinkEntry>& links) {
+    Built b;
+    Graph& g = b.g;
     g.reserve(people.size() + 16);
-    g.parentPairs.reserve(links.is_array() ? links.size() : 0);
-    const int user = g.idOf(userId);
-    std::vector<int> order;
-    std::vector<char> seen;
-    {
-        for (const Json* record : people) {
-            const Json& p = *record;
-            if (!p.is_object())
-                continue;
-            // One pass over the record's keys instead of a search per field.
-            std::string_view id, sex, group;
-            for (auto it = p.begin(); it != p.end(); ++it) {
-                if (!it->is_string())
-                    continue;
-                const std::string_view key = it.key();
-                if (key == "id")
-                    id = it->get_ref<const std::string&>();
-                else if (key == "sex")
-                    sex = it->get_ref<const std::string&>();
-                else if (key == "group")
-                    group = it->get_ref<const std::string&>();
-            }
-            if (id.empty())
-                continue;
-            int k = g.idOf(id);
-            seen.resize(g.ids.size(), 0);
-            if (seen[k])
-                continue; // a repeated id: the first record speaks for it
-            seen[k] = 1;
-            g.sex[k] = sexCode(sex);
-            g.birthGroup[k] = group == "birth";
-            order.push_back(k);
-        }
+    g.parentPairs.reserve(links.size());
+    b.user = g.idOf(userId);
+    for (const KinPerson& p : people) {
+        if (p.id.empty())
+            continue;
+        int k = g.idOf(p.id);
+        b.seen.resize(g.ids.size(), 0);
+        if (b.seen[k])
+            continue; // a repeated id: the first record speaks for it
+        b.seen[k] = 1;
+        g.sex[k] = p.sex;
+        g.birthGroup[k] = p.birthGroup;
+        b.order.push_back(k);
     }
-    for (const LinkEntry& link : readLinks(links)) {
+    for (const LinkEntry& link : links) {
         if (link.from.empty() || link.to.empty())
             continue;
         if (link.isParentLink()) {
             int parent = g.idOf(link.parent()), child = g.idOf(link.child());
             g.parentPairs.emplace_back(child, parent);
         } else if (link.kind == LinkKind::Partner) {
-            int a = g.idOf(link.from), b = g.idOf(link.to);
-            g.addPartners(a, b);
+            int a = g.idOf(link.from), b2 = g.idOf(link.to);
+            g.addPartners(a, b2);
             if (link.ended)
-                g.endedCouples.insert(pairKey(a, b));
+                g.endedCouples.insert(pairKey(a, b2));
         }
     }
-
+    b.seen.resize(g.ids.size(), 0);
     g.finish();
-    const auto parents = parentsWithInferredPartners(g);
-    NcaTable table(parents, anchorsFor(g, user));
-    Labeller labeller{g, table, user, false, {}};
+    return b;
+}
+
+std::unordered_map<std::string, std::string> labelsFor(std::string_view userId,
+                                                       const std::vector<const Json*>& records,
+                                                       const Json& links,
+                                                       const std::vector<std::string_view>* only = nullptr) {
+    std::vector<KinPerson> people;
+    people.reserve(records.size());
+    for (const Json* record : records) {
+        const Json& p = *record;
+        if (!p.is_object())
+            continue;
+        // One pass over the record's keys instead of a search per field.
+        std::string_view id, sex, group;
+        for (auto it = p.begin(); it != p.end(); ++it) {
+            if (!it->is_string())
+                continue;
+            const std::string_view key = it.key();
+            if (key == "id")
+                id = it->get_ref<const std::string&>();
+            else if (key == "sex")
+                sex = it->get_ref<const std::string&>();
+            else if (key == "group")
+                group = it->get_ref<const std::string&>();
+        }
+        people.push_back({id, sexCode(sex), group == "birth"});
+    }
+    const Built b = buildGraph(userId, people, readLinks(links));
+    const auto parents = parentsWithInferredPartners(b.g);
+    NcaTable table(parents, anchorsFor(b.g, b.user));
+    Labeller labeller{b.g, table, b.user, false, {}};
     std::unordered_map<std::string, std::string> out;
     if (only) {
         // Only people with a record are labelled, as below.
         out.reserve(only->size());
         for (std::string_view id : *only)
-            if (const int k = g.find(id); k >= 0 && k != user && k < int(seen.size()) && seen[k])
-                out.emplace(g.ids[k], labeller.label(k).label);
+            if (const int k = b.g.find(id); k >= 0 && k != b.user && b.seen[k])
+                out.emplace(b.g.ids[k], labeller.label(k).label);
         return out;
     }
-    out.reserve(order.size());
-    for (int k : order)
-        if (k != user)
-            out.emplace(g.ids[k], labeller.label(k).label);
+    out.reserve(b.order.size());
+    for (int k : b.order)
+        if (k != b.user)
+            out.emplace(b.g.ids[k], labeller.label(k).label);
     return out;
 }
 
@@ -475,6 +488,22 @@ std::unordered_map<std::string, std::string> kinshipLabelsForSelf(const Json& se
     auto records = recordsOf(people);
     records.insert(records.begin(), &selfPerson);
     return labelsFor(text(selfPerson, "id"), records, links, only);
+}
+
+std::vector<std::string> kinshipLabelsOf(const std::vector<KinPerson>& people,
+                                         const std::vector<LinkEntry>& links,
+                                         const std::vector<std::string_view>& only) {
+    std::vector<std::string> out(only.size());
+    if (people.empty())
+        return out;
+    const Built b = buildGraph(people.front().id, people, links);
+    const auto parents = parentsWithInferredPartners(b.g);
+    NcaTable table(parents, anchorsFor(b.g, b.user));
+    Labeller labeller{b.g, table, b.user, false, {}};
+    for (size_t i = 0; i < only.size(); ++i)
+        if (const int k = b.g.find(only[i]); k >= 0 && k != b.user && b.seen[k])
+            out[i] = labeller.label(k).label;
+    return out;
 }
 
 std::unordered_map<std::string, KinshipLabel>

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,18 @@ std::unordered_map<std::string, std::string> kinshipLabels(std::string_view user
 std::unordered_map<std::string, std::string>
 kinshipLabelsForSelf(const Json& selfPerson, const Json& people, const Json& links,
                      const std::vector<std::string_view>* only = nullptr);
+
+// The same over people and links already read, `people[0]` being the user: one label per id of
+// `only`, "" for the user and for an id with no person.
+struct KinPerson {
+    std::string_view id;
+    std::uint8_t sex = 2; // kSexMale, kSexFemale or kSexUnknown
+    bool birthGroup = false;
+};
+struct LinkEntry;
+std::vector<std::string> kinshipLabelsOf(const std::vector<KinPerson>& people,
+                                         const std::vector<LinkEntry>& links,
+                                         const std::vector<std::string_view>& only);
 
 // The same naming over the individuals and families of a GEDCOM file.
 struct GedcomIndividual {

@@ -37,8 +37,8 @@ public:
             unitOf_[m] = u;
         }
         auto sexRank = [&](int m) {
-            const std::string& s = text(*members[m].person, "sex");
-            return s == "male" ? 0 : s == "female" ? 2 : 1;
+            const std::uint8_t s = members[m].sex;
+            return s == kSexMale ? 0 : s == kSexFemale ? 2 : 1;
         };
         for (auto& u : units_)
             std::sort(u.begin(), u.end(), [&](int a, int b) {

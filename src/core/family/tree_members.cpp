@@ -14,7 +14,8 @@ namespace kh::family {
 
 std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people) {
     std::vector<TreeMember> out;
-    out.push_back({std::string(kProfileId), &selfPerson, "self", 0, "self", true});
+    out.push_back({kProfileId, &selfPerson, "self", 0, "self", true, sexCode(text(selfPerson, "sex")),
+                   text(selfPerson, "group") == "birth"});
     if (!people.is_array())
         return out;
     out.reserve(people.size() + 1);
@@ -29,6 +30,7 @@ std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people) 
         const std::string* id = &none;
         const std::string* label = &none;
         const std::string* group = &none;
+        const std::string* sex = &none;
         for (auto it = p.begin(); it != p.end(); ++it) {
             if (!it->is_string())
                 continue;
@@ -39,14 +41,16 @@ std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people) 
                 label = &it->get_ref<const std::string&>();
             else if (key == "group")
                 group = &it->get_ref<const std::string&>();
+            else if (key == "sex")
+                sex = &it->get_ref<const std::string&>();
         }
         if (!seen.insert(*id).second)
             continue; // the user's own id, or an id already taken by an earlier record
         auto reading = readings.find(*label);
         if (reading == readings.end())
             reading = readings.emplace(*label, readRelationLabel(*label)).first;
-        out.push_back(
-            {*id, &p, sideOfGroup(*group), reading->second.generation, reading->second.role, false});
+        out.push_back({*id, &p, sideOfGroup(*group), reading->second.generation, reading->second.role, false,
+                       sexCode(*sex), *group == "birth"});
     }
     return out;
 }
@@ -131,13 +135,16 @@ MemberGraph MemberGraph::build(const std::vector<TreeMember>& members, const std
         g.index.add(m.id);
     g.hasRecordedParents.assign(n, 0);
     std::vector<std::pair<int, int>> down, up, byLinkDown, byLinkUp, partners;
+    g.ends.reserve(links.size());
     for (const LinkEntry& link : links) {
+        const auto [from, to] = g.ends.emplace_back(g.find(link.from), g.find(link.to));
         if (link.isParentLink()) {
-            int c = g.find(link.child());
+            const bool childFirst = link.kind == LinkKind::ChildLike;
+            int c = childFirst ? from : to;
             if (c < 0)
                 continue;
             g.hasRecordedParents[c] = 1;
-            int p = g.find(link.parent());
+            int p = childFirst ? to : from;
             if (p < 0 || p == c)
                 continue;
             byLinkUp.emplace_back(c, p);
@@ -147,7 +154,7 @@ MemberGraph MemberGraph::build(const std::vector<TreeMember>& members, const std
                 up.emplace_back(c, p);
             }
         } else if (link.kind == LinkKind::Partner) {
-            int a = g.find(link.from), b = g.find(link.to);
+            const int a = from, b = to;
             if (a >= 0 && b >= 0 && a != b) {
                 partners.emplace_back(a, b);
                 partners.emplace_back(b, a);

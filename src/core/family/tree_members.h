@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,13 +19,21 @@ namespace kh::family {
 
 using Json = nlohmann::ordered_json;
 
+inline constexpr std::uint8_t kSexMale = 0, kSexFemale = 1, kSexUnknown = 2;
+inline std::uint8_t sexCode(std::string_view sex) {
+    return sex == "male" ? kSexMale : sex == "female" ? kSexFemale : kSexUnknown;
+}
+
 struct TreeMember {
-    std::string id;
+    std::string_view id;          // a view into the person record (kept alive by the caller)
     const Json* person = nullptr; // the stored person, or the self person
     std::string side;             // "self", "birth", "adoptive", "foster", "other"
     int generation = 0;
     std::string role; // "self", else read from the relation label
     bool isSelf = false;
+    // Read once with the other fields, so later pieces do not search the record again.
+    std::uint8_t sex = kSexUnknown; // kSexMale, kSexFemale or kSexUnknown
+    bool birthGroup = false;        // the record's group is "birth"
 };
 
 // The user (from `selfPerson`) first, then every person in stored order.
@@ -53,6 +62,9 @@ struct MemberGraph {
     IdLists partners;
     // A parent-like link names the member as child (the parent need not be a member).
     std::vector<char> hasRecordedParents;
+    // Per link given to `build`: the member positions of its `from` and `to` ends (-1 for a
+    // person who is not a member), so later pieces do not look the ids up again.
+    std::vector<std::pair<int, int>> ends;
 
     static MemberGraph build(const std::vector<TreeMember>& members, const std::vector<LinkEntry>& links);
     int find(std::string_view id) const { return index.find(id); }

@@ -51,14 +51,19 @@ public:
             if (text(link, "relationship") == "partner")
                 first_.emplace(key(text(link, "fromPersonId"), text(link, "toPersonId")), &link);
     }
-    const Json* between(const std::string& a, const std::string& b) const {
+    const Json* between(std::string_view a, std::string_view b) const {
         const auto it = first_.find(key(a, b));
         return it == first_.end() ? nullptr : it->second;
     }
 
 private:
-    static std::string key(const std::string& a, const std::string& b) {
-        return a < b ? a + '\x1F' + b : b + '\x1F' + a;
+    static std::string key(std::string_view a, std::string_view b) {
+        if (b < a)
+            std::swap(a, b);
+        std::string out;
+        out.reserve(a.size() + b.size() + 1);
+        out.append(a).append(1, '\x1F').append(b);
+        return out;
     }
     std::unordered_map<std::string, const Json*> first_;
 };

@@ -46,32 +46,24 @@ bool profileUpdateTickedByDefault(const Json& profile) {
     return textOf(profile, "givenName").empty() && textOf(profile, "displayName").empty();
 }
 
-namespace {
-
-void applyInBatch(model::Store& store, const ImportPlan& plan, bool updateProfile, ImportOutcome& outcome) {
-    if (updateProfile && plan.home && !plan.homeProfile.empty())
-        store.updateProfile(plan.homeProfile);
-    if (plan.people.empty()) {
-        outcome.notice = "That person had no relatives to import.";
-        return;
-    }
-
-    ImportUndo undo;
+PreparedImport prepareImport(const ImportPlan& plan, model::Stamps stamps) {
+    PreparedImport out;
+    out.hasHome = plan.home.has_value();
+    out.homeProfile = plan.homeProfile;
     std::unordered_map<std::string, std::string> idOf;
     idOf.reserve(plan.people.size() + 1);
     if (plan.home)
         idOf[*plan.home] = "profile";
-    std::vector<std::string> sidesFound;
+    out.people.reserve(plan.people.size());
     for (const auto& planned : plan.people) {
-        const Json person = store.addPerson(planned.person.toJson());
-        const std::string id = textOf(person, "id");
-        idOf[planned.tag] = id;
-        undo.personIds.push_back(id);
+        out.people.push_back(model::newRecord(stamps, "per_", planned.person.toJson(), true));
+        idOf[planned.tag] = textOf(out.people.back(), "id");
         const std::string& group = planned.person.group;
-        if (std::find(sidesFound.begin(), sidesFound.end(), group) == sidesFound.end())
-            sidesFound.push_back(group);
+        if (std::find(out.sidesFound.begin(), out.sidesFound.end(), group) == out.sidesFound.end())
+            out.sidesFound.push_back(group);
     }
 
+    out.links.reserve(plan.partners.size() + plan.parentChild.size());
     const auto link = [&](const std::string& fromTag, const std::string& toTag, Json fields) {
         const auto from = idOf.find(fromTag);
         const auto to = idOf.find(toTag);
@@ -79,7 +71,7 @@ void applyInBatch(model::Store& store, const ImportPlan& plan, bool updateProfil
             return;
         Json record = {{"fromPersonId", from->second}, {"toPersonId", to->second}};
         record.update(fields);
-        undo.linkIds.push_back(textOf(store.addRelationship(record), "id"));
+        out.links.push_back(model::newRecord(stamps, "rel_", std::move(record), true));
     };
     for (const auto& pair : plan.partners) {
         Json fields = {{"relationship", "partner"}, {"status", "confirmed"}, {"notes", ""}};
@@ -94,11 +86,39 @@ void applyInBatch(model::Store& store, const ImportPlan& plan, bool updateProfil
     }
     for (const auto& pair : plan.parentChild)
         link(pair.parent, pair.child, {{"relationship", "parent"}, {"status", "confirmed"}, {"notes", ""}});
+    return out;
+}
+
+namespace {
+
+std::vector<std::string> idsOf(const std::vector<Json>& records) {
+    std::vector<std::string> ids;
+    ids.reserve(records.size());
+    for (const Json& record : records)
+        ids.push_back(textOf(record, "id"));
+    return ids;
+}
+
+void applyInBatch(model::Store& store, PreparedImport& prepared, bool updateProfile, ImportOutcome& outcome) {
+    if (updateProfile && prepared.hasHome && !prepared.homeProfile.empty())
+        store.updateProfile(prepared.homeProfile);
+    if (prepared.people.empty()) {
+        outcome.notice = "That person had no relatives to import.";
+        return;
+    }
+
+    ImportUndo undo;
+    undo.personIds = idsOf(prepared.people);
+    undo.linkIds = idsOf(prepared.links);
+    outcome.created = prepared.people.size();
+    store.addRecords(model::Collection::People, std::move(prepared.people), model::addedPersonMessage);
+    store.addRecords(model::Collection::Relationships, std::move(prepared.links),
+                     [](const Json&) { return std::string("Added a family relationship"); });
 
     const auto settings = store.data().find("settings");
     store.updateSettings(treeSettingsPatch(
-        settings != store.data().end() && settings->is_object() ? *settings : Json::object(), sidesFound));
-    outcome.created = plan.people.size();
+        settings != store.data().end() && settings->is_object() ? *settings : Json::object(),
+        prepared.sidesFound));
     store.log("Imported " + std::to_string(outcome.created) + " people from GEDCOM");
     outcome.notice = "Imported " + std::to_string(outcome.created) +
                      " people. Birth and adoptive sides were set from the file \xE2\x80\x94 open any card to "
@@ -108,15 +128,19 @@ void applyInBatch(model::Store& store, const ImportPlan& plan, bool updateProfil
 
 } // namespace
 
-ImportOutcome applyImport(model::Store& store, const ImportPlan& plan, bool updateProfile) {
+ImportOutcome applyImport(model::Store& store, PreparedImport prepared, bool updateProfile) {
     ImportOutcome outcome;
     {
         model::Store::Batch batch(store); // one notification, one save and one undo step
-        applyInBatch(store, plan, updateProfile, outcome);
+        applyInBatch(store, prepared, updateProfile, outcome);
     }
     if (outcome.undo && !store.inBatch())
         outcome.undo->step = store.latestStep();
     return outcome;
+}
+
+ImportOutcome applyImport(model::Store& store, const ImportPlan& plan, bool updateProfile) {
+    return applyImport(store, prepareImport(plan, store.stampsForAnotherThread()), updateProfile);
 }
 
 std::string undoImport(model::Store& store, const ImportUndo& undo) {

@@ -3,6 +3,8 @@
 
 #include "core/gedcom/import_plan.h"
 
+#include "core/model/stamps.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +32,20 @@ struct ImportOutcome {
 // display name.
 bool profileUpdateTickedByDefault(const Json& profile);
 
-// Updates the profile first when asked, then creates the people and links, sets the tree
-// settings and logs the import.
+// The records an import adds, made before the store sees them (on a worker thread, so a big
+// import holds the window only while the records are moved into the document): the people and
+// links with their ids and creation times, in the order they are added.
+struct PreparedImport {
+    bool hasHome = false;
+    Json homeProfile = Json::object();
+    std::vector<Json> people, links;
+    std::vector<std::string> sidesFound; // the people's sides, first seen first
+};
+PreparedImport prepareImport(const ImportPlan& plan, model::Stamps stamps);
+
+// Updates the profile first when asked, then adds the people and links, sets the tree settings
+// and logs the import, as one store action.
+ImportOutcome applyImport(model::Store& store, PreparedImport prepared, bool updateProfile);
 ImportOutcome applyImport(model::Store& store, const ImportPlan& plan, bool updateProfile);
 
 // Undoes the import's step when it is still the newest one (people, links, the profile update

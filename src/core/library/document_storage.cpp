@@ -33,28 +33,6 @@ Result<std::string> readDocumentText(const std::string& folder, const char* name
     return bytes;
 }
 
-Answer loadData(const CommandArgs&, const ProgressSink&) {
-    const auto folder = resolveLibrary();
-    if (!folder)
-        return Json("");
-    const std::string db = joinPath(*folder, kDocumentFile);
-    if (util::pathExists(db)) {
-        auto text = readDocumentText(*folder, kDocumentFile);
-        if (!text)
-            return text.failure();
-        if (!isBlank(*text))
-            return Json(std::move(*text));
-    }
-    const std::string old = joinPath(*folder, kOldDocumentFile);
-    if (util::pathExists(old)) {
-        auto text = readDocumentText(*folder, kOldDocumentFile);
-        if (!text)
-            return text.failure();
-        return Json(std::move(*text));
-    }
-    return Json("");
-}
-
 // Identity of the library.db this process wrote last. A file that still has it holds the user
 // interface's own previous text and needs no check; anything else (another program's file, a
 // hand edit, a first save after start) is checked once.
@@ -82,6 +60,37 @@ std::optional<FileIdentity> identityOf(const std::string& path) {
 
 std::mutex lastSavedMutex;
 std::optional<FileIdentity> lastSaved;
+// Identity of the library.db this process read last, unchanged while it was read. The store tells
+// a save when it could not read that text (it asks to keep the file); otherwise the text was a
+// readable document and needs no second reading (a 50 MB library took a second to check).
+std::optional<FileIdentity> lastRead;
+
+Answer loadData(const CommandArgs&, const ProgressSink&) {
+    const auto folder = resolveLibrary();
+    if (!folder)
+        return Json("");
+    const std::string db = joinPath(*folder, kDocumentFile);
+    if (util::pathExists(db)) {
+        const auto before = identityOf(db);
+        auto text = readDocumentText(*folder, kDocumentFile);
+        if (!text)
+            return text.failure();
+        if (!isBlank(*text)) {
+            const auto after = identityOf(db);
+            std::lock_guard lock(lastSavedMutex);
+            lastRead = before && after && *before == *after ? after : std::nullopt;
+            return Json(std::move(*text));
+        }
+    }
+    const std::string old = joinPath(*folder, kOldDocumentFile);
+    if (util::pathExists(old)) {
+        auto text = readDocumentText(*folder, kOldDocumentFile);
+        if (!text)
+            return text.failure();
+        return Json(std::move(*text));
+    }
+    return Json("");
+}
 
 // The one place a stored document is kept aside before a save replaces it: when the caller asks
 // (the window's store read it and lost something: it was damaged, or held a list where records
@@ -95,6 +104,8 @@ Status keepPreviousDocument(const std::string& folder, bool asked, const util::D
         const auto identity = identityOf(db);
         std::lock_guard lock(lastSavedMutex);
         if (identity && lastSaved && *identity == *lastSaved)
+            return okStatus();
+        if (!asked && identity && lastRead && *identity == *lastRead)
             return okStatus();
     }
     auto bytes = util::readFileBytes(db);

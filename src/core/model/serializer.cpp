@@ -3,6 +3,8 @@
 #include "core/util/utf8.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace kh::model {
 
@@ -99,11 +101,31 @@ private:
         return util::utf8SequenceLength(s, i);
     }
 
+    // Whether none of the eight bytes of `w` needs a second look: each is printable ASCII other
+    // than '"' and '\\' (most of a library's text is; checking a word at a time keeps saving big
+    // libraries quick).
+    static bool plainWord(std::uint64_t w) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        const auto hasZero = [](std::uint64_t x) {
+            return (x - ones) & ~x & highs;
+        };
+        const std::uint64_t control = (w - ones * 0x20) & ~w & highs; // a byte below 0x20
+        return ((w & highs) | control | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'))) == 0;
+    }
+
     void string(const std::string& s) {
         const std::size_t mark = out_.size();
         out_ += '"';
         std::size_t run = 0;
         for (std::size_t i = 0; i < s.size();) {
+            if (i + 8 <= s.size()) {
+                std::uint64_t w;
+                std::memcpy(&w, s.data() + i, 8);
+                if (plainWord(w)) {
+                    i += 8;
+                    continue;
+                }
+            }
             const unsigned char c = static_cast<unsigned char>(s[i]);
             if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
                 ++i;

@@ -87,6 +87,10 @@ Stamps::Stamps(Clock clock, RandomSource random)
     : clock_(std::move(clock))
     , random_(std::move(random)) {}
 
+Stamps Stamps::forAnotherThread() {
+    return Stamps(clock_, [engine = std::mt19937_64{random_()}]() mutable { return engine(); });
+}
+
 std::string Stamps::recordId(std::string_view prefix) {
     std::string id(prefix);
     const auto now = clock_();

@@ -32,6 +32,10 @@ public:
     std::string timestamp() const;
     std::int64_t nowMs() const { return clock_(); }
 
+    // Stamps for another thread: the same clock and a random source of its own, seeded from
+    // this one (ids made on both threads stay apart, and seeded tests stay repeatable).
+    Stamps forAnotherThread();
+
 private:
     Clock clock_;
     RandomSource random_;

@@ -71,6 +71,13 @@ private:
     int readers_ = 0;
 };
 
+// A new record as the store adds it: a fresh id (and creation time), then the fields given,
+// without their own "id" (nor "createdAt" when one is made) and without undefined values.
+Json newRecord(Stamps& stamps, std::string_view prefix, Json fields, bool withCreatedAt);
+
+// The activity entry of adding a person.
+std::string addedPersonMessage(const Json& person);
+
 class Store {
 public:
     static constexpr std::size_t kActivityCap = 40;
@@ -90,6 +97,8 @@ public:
     const std::string& baseDir() const { return baseDir_; }
     const std::string& libraryState() const { return libraryState_; }
     const std::optional<Json>& library() const { return library_; }
+    // Ids and times for records made on another thread (see `addRecords`).
+    Stamps stampsForAnotherThread() { return stamps_.forAnotherThread(); }
 
     using Listener = std::function<void(const StoreChange&)>;
     void setListener(Listener listener) { listener_ = std::move(listener); }
@@ -186,6 +195,11 @@ public:
     void removePeople(const std::vector<std::string>& ids);
     void removeRelationships(const std::vector<std::string>& ids);
     Json addRelationship(const Json& fields);
+    // Records made ahead with `newRecord` (on another thread, say) go to the end of a list as one
+    // action, moved in without copies: one undo edit, every id named in the change, and only the
+    // activity entries the log keeps (`message` gives a record's entry).
+    void addRecords(Collection collection, std::vector<Json> records,
+                    const std::function<std::string(const Json&)>& message);
     void updateRelationship(const std::string& id, const Json& patch);
     void removeRelationship(const std::string& id);
     Json addEvent(const Json& fields);

@@ -88,19 +88,62 @@ void Store::addActivity(const std::string& message) {
         entries.resize(kActivityCap);
 }
 
-Json Store::appendRecord(const char* key, const char* prefix, const Json& fields, bool withCreatedAt) {
+Json newRecord(Stamps& stamps, std::string_view prefix, Json fields, bool withCreatedAt) {
     Json record = Json::object();
-    record["id"] = stamps_.recordId(prefix);
+    auto& out = record.get_ref<Json::object_t&>();
+    out.reserve((fields.is_object() ? fields.size() : 0) + 2);
+    // The keys of `fields` are distinct and none is "id" or "createdAt" once filtered, so they
+    // are appended without the search that inserting by key makes.
+    out.Container::emplace_back("id", stamps.recordId(prefix));
     if (withCreatedAt)
-        record["createdAt"] = stamps_.timestamp();
+        out.Container::emplace_back("createdAt", stamps.timestamp());
     if (fields.is_object())
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-            if (it.key() != "id" && (it.key() != "createdAt" || !withCreatedAt) && !isUndefined(it.value()))
-                record[it.key()] = it.value();
-    Json& list = collection(key);
-    list.push_back(record);
-    noteInsert(key, list.size() - 1);
+        for (auto& [key, value] : fields.get_ref<Json::object_t&>())
+            if (key != "id" && (key != "createdAt" || !withCreatedAt) && !isUndefined(value))
+                out.Container::emplace_back(key, std::move(value));
     return record;
+}
+
+std::string addedPersonMessage(const Json& person) {
+    const std::string& label = textField(person, "displayRelationship");
+    return "Added " + (label.empty() ? std::string("a person") : label) + " to the family tree";
+}
+
+Json Store::appendRecord(const char* key, const char* prefix, const Json& fields, bool withCreatedAt) {
+    Json& list = collection(key);
+    list.push_back(newRecord(stamps_, prefix, fields, withCreatedAt));
+    noteInsert(key, list.size() - 1);
+    return list.back();
+}
+
+void Store::addRecords(Collection c, std::vector<Json> records,
+                       const std::function<std::string(const Json&)>& message) {
+    if (records.empty())
+        return;
+    const std::string key(keyOf(c));
+    auto& list = collection(key.c_str()).get_ref<Json::array_t&>();
+    const std::size_t first = list.size();
+    StoreChange change;
+    change.add(c);
+    change.add(Collection::Activity);
+    auto& ids = change.ids[static_cast<std::size_t>(c)];
+    ids.reserve(records.size());
+    Edit edit{Edit::Kind::TakeOutMany, key};
+    edit.indices.reserve(records.size());
+    std::size_t bytes = 0;
+    list.reserve(first + records.size());
+    for (Json& record : records) {
+        ids.push_back(textField(record, "id"));
+        edit.indices.push_back(list.size());
+        bytes += jsonBytes(record) + sizeof(std::size_t);
+        list.push_back(std::move(record));
+    }
+    if (recording(key))
+        noteEdit(std::move(edit), bytes);
+    // Entries the log would drop at once are not made.
+    for (std::size_t i = list.size() - std::min(records.size(), kActivityCap); i < list.size(); ++i)
+        addActivity(message(list[i]));
+    changed(std::move(change));
 }
 
 void Store::patchRecord(const char* key, const std::string& id, const Json& patch) {
@@ -158,8 +201,7 @@ void Store::updateSettings(const Json& patch) {
 
 Json Store::addPerson(const Json& fields) {
     Json person = appendRecord("people", "per_", fields, true);
-    const std::string& label = textField(person, "displayRelationship");
-    addActivity("Added " + (label.empty() ? std::string("a person") : label) + " to the family tree");
+    addActivity(addedPersonMessage(person));
     changed({Collection::People, Collection::Activity}, textField(person, "id"));
     return person;
 }

@@ -361,9 +361,9 @@ TEST(ChartLayout, InvariantsOnGeneratedTrees) {
         for (size_t p = 0; p < members.size(); ++p)
             for (int c : graph.parentToChildren[p]) {
                 ++pairs;
-                ASSERT_TRUE(junctionOf.count(members[p].id)) << members[p].id;
-                EXPECT_TRUE(down.count({junctionOf[members[p].id], members[c].id}))
-                    << members[p].id << " -> " << members[c].id;
+                const std::string parent(members[p].id), child(members[c].id);
+                ASSERT_TRUE(junctionOf.count(parent)) << parent;
+                EXPECT_TRUE(down.count({junctionOf[parent], child})) << parent << " -> " << child;
             }
         EXPECT_GT(pairs, 100u);
     }

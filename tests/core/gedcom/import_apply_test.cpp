@@ -116,6 +116,68 @@ TEST(GedcomApply, UndoRemovesOnlyTheLatestBatch) {
     EXPECT_EQ(lib.store.data()["settings"]["treeOnboarded"], true); // settings stay
 }
 
+// A big import is added in one move: its records and the activity log come out as adding every
+// person and link one action at a time would make them (the log keeps only its newest entries).
+TEST(GedcomApply, ABigImportMatchesAddingOneRecordAtATime) {
+    std::string file =
+        "0 @ME@ INDI\n1 NAME Ida /Moss/\n1 FAMC @F1@\n0 @M@ INDI\n1 NAME Kari /Moss/\n1 SEX F\n"
+        "0 @D@ INDI\n1 NAME Ola /Dahl/\n1 SEX M\n0 @F1@ FAM\n1 HUSB @D@\n1 WIFE @M@\n1 CHIL @ME@\n";
+    for (int i = 0; i < 45; ++i) {
+        file += "0 @S" + std::to_string(i) + "@ INDI\n1 NAME Sib" + std::to_string(i) + " /Moss/\n";
+        file += "1 FAMC @F1@\n";
+        file.insert(file.find("1 CHIL @ME@\n"), "1 CHIL @S" + std::to_string(i) + "@\n");
+    }
+    const ImportPlan plan = planImport(parseGedcom(file), "@ME@");
+    ASSERT_EQ(plan.people.size(), 47u);
+
+    Library bulk;
+    const ImportOutcome out = applyImport(bulk.store, plan, false);
+
+    Library single;
+    {
+        kh::model::Store::Batch batch(single.store);
+        std::vector<std::string> made;
+        for (const auto& planned : plan.people)
+            made.push_back(single.store.addPerson(planned.person.toJson())["id"].get<std::string>());
+        const auto& people = bulk.store.data()["people"];
+        for (Json link : bulk.store.data()["relationships"]) {
+            for (const char* end : {"fromPersonId", "toPersonId"})
+                for (std::size_t k = 0; k < people.size(); ++k)
+                    if (link[end] == people[k]["id"])
+                        link[end] = made[k];
+            link.erase("id");
+            link.erase("createdAt");
+            single.store.addRelationship(link);
+        }
+        single.store.updateSettings({{"treeOnboarded", true}});
+        single.store.log("Imported 47 people from GEDCOM");
+    }
+
+    const auto withoutStamps = [](Json list) {
+        for (auto& record : list) {
+            record.erase("id");
+            record.erase("createdAt");
+            record.erase("at");
+            for (const char* end : {"fromPersonId", "toPersonId"})
+                if (record.contains(end) && record[end] != "profile")
+                    record[end] = "someone";
+        }
+        return list;
+    };
+    for (const char* key : {"people", "relationships", "activity"})
+        EXPECT_EQ(withoutStamps(bulk.store.data()[key]), withoutStamps(single.store.data()[key])) << key;
+    ASSERT_EQ(bulk.store.data()["activity"].size(), kh::model::Store::kActivityCap);
+    EXPECT_EQ(bulk.store.data()["activity"][1]["message"], "Added a family relationship");
+
+    // One undo step takes every record out, redo puts them back.
+    ASSERT_TRUE(bulk.store.undoStep(out.undo->step));
+    EXPECT_TRUE(bulk.store.data()["people"].empty());
+    EXPECT_TRUE(bulk.store.data()["relationships"].empty());
+    bulk.store.redo();
+    EXPECT_EQ(ids(bulk.store.data()["people"]), out.undo->personIds);
+    EXPECT_EQ(ids(bulk.store.data()["relationships"]), out.undo->linkIds);
+}
+
 // An import and its undo are one user action each: one change event naming every record, one save.
 TEST(GedcomApply, ImportAndUndoAreOneChangeEachAndOneSave) {
     Library lib;

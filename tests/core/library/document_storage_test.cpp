@@ -94,6 +94,19 @@ TEST_F(DocumentStorage, UnreadableDocumentIsKeptInBackupsBeforeItIsReplaced) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "Backups"), {}), 2);
 }
 
+// The text the window loaded is not read again before its first save (the window asks when it
+// could not read it), but a file changed after that load is checked like any other.
+TEST_F(DocumentStorage, AFileChangedAfterItWasLoadedIsCheckedBeforeItIsReplaced) {
+    const fs::path folder = makeLibrary();
+    writeFile(folder / "library.db", "{\"people\": []}");
+    ASSERT_EQ(value("load_data"), "{\"people\": []}");
+    writeFile(folder / "library.db", "{\"people\": [{\"na");
+    ASSERT_TRUE(value("save_data", {{"json", "{}"}}).is_null());
+    std::vector<fs::path> kept(fs::directory_iterator(folder / "Backups"), {});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), "{\"people\": [{\"na");
+}
+
 // JSON that the window could read only in part (a list where records belong): kept when the
 // caller asks, and never twice for the same file; where Backups cannot be made, kept beside it.
 TEST_F(DocumentStorage, AFileTheCallerCouldNotReadIsKeptWhenAsked) {

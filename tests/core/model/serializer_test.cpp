@@ -46,6 +46,20 @@ TEST(Serialize, StandardEscapesAndNonAsciiAsIs) {
                     "b\"\n}");
 }
 
+// Text is scanned eight bytes at a time: a character that needs escaping (or starts a UTF-8
+// sequence) is found wherever it falls in a word, and in the bytes after the last whole word.
+TEST(Serialize, EscapesFoundAtEveryPositionOfLongerTexts) {
+    const std::string specials[] = {"\"", "\\", "\n", std::string(1, '\0'), "\x1f", "\x7f", "\u00e9", "\xff"};
+    for (const auto& special : specials)
+        for (std::size_t at = 0; at <= 19; ++at) {
+            std::string text(19, 'a');
+            text.insert(at, special);
+            std::string expected = Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+            EXPECT_EQ(serialize(Json{{"t", text}}), "{\n  \"t\": " + expected + "\n}")
+                << "at " << at << " of a text with byte " << int(static_cast<unsigned char>(special[0]));
+        }
+}
+
 TEST(Serialize, ClearedOptionalFieldsAreLeftOut) {
     Json profile = defaultProfile();
     profile["adoptionYear"] = 1990;
