@@ -495,30 +495,42 @@ void Store::addResearchFolder(const std::string& name) {
     changed({Collection::ResearchFolders, Collection::Activity});
 }
 
+// An item is in a folder when its folder, trimmed, is the folder's name; a folder that only items
+// use (typed in the editor) is renamed and removed like a listed one.
 void Store::renameResearchFolder(const std::string& oldName, const std::string& newName) {
     const std::string clean = trimmed(newName);
     if (clean.empty() || clean == oldName)
+        return;
+    const auto inFolder = [&](const Json& item) {
+        return item.is_object() && trimmed(textField(item, "folder")) == oldName;
+    };
+    const bool listed =
+        std::any_of(collection("researchFolders").begin(), collection("researchFolders").end(),
+                    [&](const Json& folder) { return folder.is_string() && textOf(folder) == oldName; });
+    const bool used =
+        std::any_of(collection("information").begin(), collection("information").end(), inFolder);
+    if (!listed && !used)
         return;
     actionLabel_ = "Rename a research folder";
     editWhere(
         "researchFolders",
         [&](const Json& folder) { return folder.is_string() && textOf(folder) == oldName; },
         [&](Json& folder) { folder = clean; });
-    editWhere(
-        "information",
-        [&](const Json& item) { return item.is_object() && textField(item, "folder") == oldName; },
-        [&](Json& item) { item["folder"] = clean; });
+    editWhere("information", inFolder, [&](Json& item) { item["folder"] = clean; });
     changed({Collection::ResearchFolders, Collection::Information});
 }
 
 void Store::removeResearchFolder(const std::string& name) {
+    const auto inFolder = [&](const Json& item) {
+        return item.is_object() && trimmed(textField(item, "folder")) == name;
+    };
+    const bool used =
+        std::any_of(collection("information").begin(), collection("information").end(), inFolder);
     if (eraseWhere("researchFolders",
-                   [&](const Json& folder) { return folder.is_string() && textOf(folder) == name; }) == 0)
+                   [&](const Json& folder) { return folder.is_string() && textOf(folder) == name; }) == 0 &&
+        !used)
         return;
-    editWhere(
-        "information",
-        [&](const Json& item) { return item.is_object() && textField(item, "folder") == name; },
-        [](Json& item) { item["folder"] = ""; });
+    editWhere("information", inFolder, [](Json& item) { item["folder"] = ""; });
     addActivity("Removed a research folder");
     changed({Collection::ResearchFolders, Collection::Information, Collection::Activity});
 }

@@ -243,6 +243,20 @@ TEST_F(StoreActions, ResearchFoldersAreUniqueIgnoringCaseAndRenameTheirItems) {
     EXPECT_EQ(messages().size(), logged);
 }
 
+// A folder typed in the editor is not in the list, yet it is a folder: renaming and deleting it
+// reach its items (whose names may carry blanks), and nothing else.
+TEST_F(StoreActions, FoldersOnlyItemsUseAreRenamedAndRemovedToo) {
+    store.addInformation(Json{{"type", "note"}, {"folder", " Typed "}});
+    store.addInformation(Json{{"type", "note"}, {"folder", "Other"}});
+    store.renameResearchFolder("Typed", "Agency");
+    EXPECT_EQ(store.data()["information"][0]["folder"], "Agency");
+    EXPECT_TRUE(store.data()["researchFolders"].empty());
+    store.removeResearchFolder("Agency");
+    EXPECT_EQ(store.data()["information"][0]["folder"], "");
+    EXPECT_EQ(store.data()["information"][1]["folder"], "Other");
+    EXPECT_EQ(messages().front(), "Removed a research folder");
+}
+
 TEST_F(StoreActions, RemovingFoldersAndAlbumsUnfilesWithoutRemovingDocuments) {
     const std::string folder = store.addDocFolder("Court")["id"];
     const std::string keep = store.addAlbum("Keep")["id"];
