@@ -1,4 +1,5 @@
 #include "core/model/json_access.h"
+#include "core/model/white_space.h"
 
 #include "core/util/case_fold.h"
 
@@ -137,6 +138,10 @@ std::string trimmed(std::string_view text) {
     while (std::size_t n = spaceBefore(text))
         text.remove_suffix(n);
     return std::string(text);
+}
+
+std::size_t whiteSpaceAt(std::string_view text) {
+    return spaceAt(text);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
