@@ -1,5 +1,6 @@
-// The file is read, decoded and listed on the thread pool; the chooser and the apply run on the
-// GUI thread, the apply in one store batch so the family view rebuilds once.
+// The file is read, decoded and listed on the thread pool, and the plan's records are made there
+// too; the chooser runs on the GUI thread, and so does the apply, which only moves the records
+// into the document in one store batch (so the family view rebuilds once).
 #include "app/tree/gedcom_import.h"
 
 #include "app/context/shell_services.h"
@@ -137,12 +138,15 @@ void GedcomImport::openChooser() {
 void GedcomImport::planFor(const QString& tag, bool updateProfile) {
     std::shared_ptr<const gedcom::ParsedFile> file = reading_->file;
     reading_.reset(); // the chooser's list is not needed any more
-    runJob<gedcom::ImportPlan>(
+    runJob<gedcom::PreparedImport>(
         tr("Placing everyone around you\u2026"),
-        [file, tag = tag.toStdString()](const std::function<bool()>&) {
-            return gedcom::planImport(*file, tag);
+        [file, tag = tag.toStdString(),
+         stamps = context_.store().model().stampsForAnotherThread()](const std::function<bool()>&) {
+            return gedcom::prepareImport(gedcom::planImport(*file, tag), stamps);
         },
-        [this, updateProfile](gedcom::ImportPlan plan) { apply(std::move(plan), updateProfile); });
+        [this, updateProfile](gedcom::PreparedImport prepared) {
+            apply(std::move(prepared), updateProfile);
+        });
 }
 
 void GedcomImport::busyThen(const QString& stage, std::function<void()> work) {
@@ -155,19 +159,20 @@ void GedcomImport::busyThen(const QString& stage, std::function<void()> work) {
     QTimer::singleShot(0, this, std::move(work));
 }
 
-void GedcomImport::apply(gedcom::ImportPlan plan, bool updateProfile) {
-    if (plan.people.size() > kQuietApplySize) {
-        const QString stage = tr("Adding %1 people to your tree\u2026").arg(plan.people.size());
-        busyThen(stage, [this, plan = std::make_shared<gedcom::ImportPlan>(std::move(plan)), updateProfile] {
-            finishApply(*plan, updateProfile);
-        });
+void GedcomImport::apply(gedcom::PreparedImport prepared, bool updateProfile) {
+    if (prepared.people.size() > kQuietApplySize) {
+        // Adding is quick now, but the views that show the tree rebuild after it.
+        const QString stage = tr("Adding %1 people to your tree\u2026").arg(prepared.people.size());
+        busyThen(stage, [this, prepared = std::make_shared<gedcom::PreparedImport>(std::move(prepared)),
+                         updateProfile] { finishApply(std::move(*prepared), updateProfile); });
         return;
     }
-    finishApply(plan, updateProfile);
+    finishApply(std::move(prepared), updateProfile);
 }
 
-void GedcomImport::finishApply(const gedcom::ImportPlan& plan, bool updateProfile) {
-    gedcom::ImportOutcome outcome = gedcom::applyImport(context_.store().model(), plan, updateProfile);
+void GedcomImport::finishApply(gedcom::PreparedImport prepared, bool updateProfile) {
+    gedcom::ImportOutcome outcome =
+        gedcom::applyImport(context_.store().model(), std::move(prepared), updateProfile);
     closeProgress();
     if (outcome.undo) {
         undo_ = std::move(outcome.undo); // a new import replaces the record of the one before

@@ -58,8 +58,8 @@ private:
     void readingDone(GedcomReading reading);
     void openChooser();
     void planFor(const QString& tag, bool updateProfile);
-    void apply(gedcom::ImportPlan plan, bool updateProfile);
-    void finishApply(const gedcom::ImportPlan& plan, bool updateProfile);
+    void apply(gedcom::PreparedImport prepared, bool updateProfile);
+    void finishApply(gedcom::PreparedImport prepared, bool updateProfile);
     // Shows the working state (not cancellable), then runs `work` on this thread.
     void busyThen(const QString& stage, std::function<void()> work);
     void showProgress();

@@ -54,17 +54,19 @@ private:
         out_.append(static_cast<std::size_t>(depth) * 2, ' ');
     }
 
+    // Objects and arrays are walked as the containers they hold (the general iterators ask the
+    // value's type at every step).
     void object(const Json& v, int depth) {
         bool first = true;
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            if (isUndefined(it.value()))
+        for (const auto& [key, item] : v.get_ref<const Json::object_t&>()) {
+            if (isUndefined(item))
                 continue;
-            out_ += first ? "{" : ",";
+            out_.push_back(first ? '{' : ',');
             first = false;
             newline(depth + 1);
-            string(it.key());
-            out_ += ": ";
-            value(it.value(), depth + 1);
+            string(key);
+            out_.append(": ", 2);
+            value(item, depth + 1);
         }
         if (first) {
             out_ += "{}";
@@ -80,8 +82,8 @@ private:
             return;
         }
         bool first = true;
-        for (const auto& element : v) {
-            out_ += first ? "[" : ",";
+        for (const auto& element : v.get_ref<const Json::array_t&>()) {
+            out_.push_back(first ? '[' : ',');
             first = false;
             newline(depth + 1);
             value(element, depth + 1);
@@ -113,7 +115,34 @@ private:
         return ((w & highs) | control | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'))) == 0;
     }
 
+    // Most texts need no escaping: found plain a word at a time, they are copied whole.
     void string(const std::string& s) {
+        const char* p = s.data();
+        const std::size_t n = s.size();
+        if (!plainText(p, n)) {
+            escaped(s);
+            return;
+        }
+        out_.push_back('"');
+        out_.append(p, n);
+        out_.push_back('"');
+    }
+
+    static bool plainText(const char* p, std::size_t n) {
+        std::size_t i = 0;
+        for (std::uint64_t w; i + 8 <= n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            if (!plainWord(w))
+                return false;
+        }
+        if (i == n)
+            return true;
+        std::uint64_t w = 0x6161616161616161ull; // the last part word, filled up with plain 'a's
+        std::memcpy(&w, p + i, n - i);
+        return plainWord(w);
+    }
+
+    void escaped(const std::string& s) {
         const std::size_t mark = out_.size();
         out_ += '"';
         std::size_t run = 0;
@@ -137,7 +166,7 @@ private:
                     // Text reaching the document from outside may hold bytes that are not UTF-8;
                     // the stored file must stay readable, so those become U+FFFD.
                     out_.resize(mark);
-                    string(util::toValidUtf8(s));
+                    escaped(util::toValidUtf8(s));
                     return;
                 }
                 i += len;

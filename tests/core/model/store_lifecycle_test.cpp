@@ -213,6 +213,10 @@ TEST_F(StoreLifecycle, AChangeWhileASaveSerialisesWaitsForItAndIsSavedNext) {
         aside.open();
     });
     s.updateProfile(Json{{"givenName", "Cy"}}); // waits until the text of the save is made
+    // The serialising thread counts its work just after the store may go on: wait for the count
+    // (the text saved below shows that the change waited).
+    for (int waited = 0; aside.worked == 0 && waited < 5000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(aside.worked, 1);
     opener.join();
     aside.finish();
