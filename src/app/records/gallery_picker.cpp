@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,8 +42,15 @@ void GalleryPickerTile::setPicture(const QImage& image) {
     QPixmap picture = QPixmap::fromImage(square);
     picture.setDevicePixelRatio(devicePixelRatioF());
     QIcon shown(picture);
-    // A photo already in the note keeps its picture, faded by the disabled look.
-    shown.addPixmap(picture, QIcon::Disabled);
+    // A photo already in the note shows faded.
+    QPixmap faded(picture.size());
+    faded.setDevicePixelRatio(picture.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.35);
+    painter.drawPixmap(0, 0, picture);
+    painter.end();
+    shown.addPixmap(faded, QIcon::Disabled);
     setIcon(shown);
 }
 

@@ -70,6 +70,9 @@ NoteEditor::NoteEditor(ViewContext& context, NoteEditSession& session, QWidget* 
     folder_ = new Select;
     folder_->setObjectName(QStringLiteral("noteFolder"));
     folder_->setToolTip(tr("Move to folder"));
+    // A long folder name does not widen the editor: the choice shows what fits.
+    folder_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    folder_->setMinimumContentsLength(14);
     photo_ = toolButton(tr("Photo"), tr("Add a photo from your computer"), "addNotePhoto");
     gallery_ = toolButton(tr("From Gallery"), tr("Insert a photo from My Gallery"), "insertGalleryPhoto");
     bookWriter_ =
@@ -80,7 +83,6 @@ NoteEditor::NoteEditor(ViewContext& context, NoteEditSession& session, QWidget* 
     delete_ = toolButton(QString(), tr("Delete note"), "deleteNote");
     delete_->setAccessibleName(tr("Delete note"));
     delete_->setProperty("variant", "ghost");
-    restyle();
     for (QWidget* w : std::initializer_list<QWidget*>{pin_, folder_, photo_, gallery_, bookWriter_, research_,
                                                       export_, delete_})
         tools->addWidget(w);
@@ -147,6 +149,7 @@ NoteEditor::NoteEditor(ViewContext& context, NoteEditSession& session, QWidget* 
         showStatus();
     });
     connect(&session_, &NoteEditSession::stateChanged, this, &NoteEditor::showSaveState);
+    restyle();
 }
 
 bool NoteEditor::showsEmptyState() const {
@@ -234,6 +237,7 @@ void NoteEditor::restyle() {
     const ThemeTokens& t = theme ? theme->tokens() : ThemeTokens::light();
     delete_->setIcon(icon(QStringLiteral("trash-2"), t.danger, 16));
     pin_->setIcon(icon(QStringLiteral("pin"), t.textSoft, 14));
+    photos_->restyle();
 }
 
 void NoteEditor::showStatus() {

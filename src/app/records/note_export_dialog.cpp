@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -87,6 +88,13 @@ QPushButton* NoteExportDialog::addFormat(QLayout* layout, NoteFormat format, con
 void NoteExportDialog::showAdvanced(bool open) {
     advancedPart_->setVisible(open);
     advanced_->setText((open ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + tr("Advanced exports"));
+    // The card fits its content again (as it does when the window is resized): the advanced part
+    // shows in full instead of scrolling.
+    if (isVisible() && parentWidget()) {
+        body()->activate();
+        QResizeEvent refit(parentWidget()->size(), parentWidget()->size());
+        QCoreApplication::sendEvent(parentWidget(), &refit);
+    }
 }
 
 void NoteExportDialog::start(NoteFormat format) {

@@ -40,12 +40,17 @@ NotePhotoTileWidget::NotePhotoTileWidget(const NotePhotoTile& tile, QWidget* par
     remove->setObjectName(QStringLiteral("removeNotePhoto"));
     remove->setToolTip(tr("Remove from this note (stays in My Gallery)"));
     remove->setAccessibleName(remove->toolTip());
-    const ThemeController* theme = ThemeController::instance();
-    remove->setIcon(icon(QStringLiteral("x"), (theme ? theme->tokens() : ThemeTokens::light()).text, 14));
     remove->setGeometry(kSize - 28, 4, 24, 24);
     remove->setProperty("auditOverlay", true);
     remove->setCursor(Qt::PointingHandCursor);
     connect(remove, &QToolButton::clicked, this, [this] { Q_EMIT removeRequested(docId_); });
+    restyle();
+}
+
+void NotePhotoTileWidget::restyle() {
+    const ThemeController* theme = ThemeController::instance();
+    if (auto* remove = findChild<QToolButton*>(QStringLiteral("removeNotePhoto")))
+        remove->setIcon(icon(QStringLiteral("x"), (theme ? theme->tokens() : ThemeTokens::light()).text, 14));
 }
 
 void NotePhotoTileWidget::setPicture(const QPixmap& picture) {
@@ -107,6 +112,11 @@ NotePhotoStrip::NotePhotoStrip(CommandClient& commands, QWidget* parent)
     flow_ = new FlowLayout(grid_, 10);
     column->addWidget(grid_);
     hide();
+}
+
+void NotePhotoStrip::restyle() {
+    for (NotePhotoTileWidget* tile : std::as_const(tiles_))
+        tile->restyle();
 }
 
 QString NotePhotoStrip::headingText() const {

@@ -26,6 +26,7 @@ public:
     explicit NotePhotoTileWidget(const NotePhotoTile& tile, QWidget* parent = nullptr);
     const QString& docId() const { return docId_; }
     void setPicture(const QPixmap& picture);
+    void restyle();
 
 Q_SIGNALS:
     void removeRequested(const QString& docId);
@@ -50,6 +51,8 @@ public:
     // Shows these photos (those whose document is gone are not passed); nothing hides the strip.
     void showPhotos(const QList<NotePhotoTile>& tiles);
     QString headingText() const;
+    // The theme changed: the tiles' crosses take its colours.
+    void restyle();
     QList<NotePhotoTileWidget*> tiles() const { return tiles_; }
 
 Q_SIGNALS:

@@ -1,5 +1,6 @@
 #include "app/records/notes_sidebar.h"
 
+#include "app/ui/icons.h"
 #include "app/ui/theme.h"
 #include "core/records/notes.h"
 
@@ -164,12 +165,21 @@ NotesSidebar::NotesSidebar(QWidget* parent)
     auto* actions = new QHBoxLayout(folderActions_);
     actions->setContentsMargins(10, 0, 0, 4);
     actions->setSpacing(4);
-    rename_ = new QPushButton(tr("Rename folder"));
+    // Icon buttons, titled with what they do: the column is too narrow for both labels side by side.
+    const ThemeController* theme = ThemeController::instance();
+    const ThemeTokens& t = theme ? theme->tokens() : ThemeTokens::light();
+    rename_ = new QPushButton;
     rename_->setObjectName(QStringLiteral("renameNoteFolder"));
-    rename_->setProperty("variant", "ghost");
-    delete_ = new QPushButton(tr("Delete folder"));
+    rename_->setIcon(icon(QStringLiteral("pencil"), t.textSoft, 15));
+    delete_ = new QPushButton;
     delete_->setObjectName(QStringLiteral("deleteNoteFolder"));
-    delete_->setProperty("variant", "ghost");
+    delete_->setIcon(icon(QStringLiteral("trash-2"), t.danger, 15));
+    for (auto [button, title] :
+         {std::pair{rename_, tr("Rename folder")}, std::pair{delete_, tr("Delete folder")}}) {
+        button->setToolTip(title);
+        button->setAccessibleName(title);
+        button->setProperty("variant", "ghost");
+    }
     actions->addWidget(rename_);
     actions->addWidget(delete_);
     actions->addStretch();
