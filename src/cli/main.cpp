@@ -21,7 +21,9 @@ const std::vector<Subcommand>& subcommands() {
         {"gedcom", "gedcom ACTION ...    GEDCOM candidates, import plan, import and export", runGedcom},
         {"export",
          "export timeline -o FILE.pdf\n                       write the timeline of the active library as a "
-         "PDF",
+         "PDF\n"
+         "export note NOTE_ID -o FILE.pdf|.doc|.html|.md|.txt\n"
+         "                       write one note as a PDF, Word document, web page, Markdown or text",
          runDocumentExport},
         {"draw",
          "draw [FILE] --side birth|adoptive|foster|both [--max-gen N] [--no-cousins] [--style cards|names]\n"

@@ -74,3 +74,46 @@ TEST(CliExport, BadArgumentsAndUnwritableDestination) {
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(r.err.empty());
 }
+
+TEST(CliExport, NoteInEachFormat) {
+    Cli cli;
+    const std::string folder = (cli.home.path() / "Test").string();
+    ASSERT_TRUE(kh::library::initialiseLibrary(folder, "Test").ok());
+    ASSERT_EQ(cli({"call", "set_active_library", Json{{"path", folder}}.dump()}).status, 0);
+    auto r = cli({"apply", "-"}, Json::array({Json{{"action", "addNote"}, {"args", {nullptr}}}}).dump());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string id = Json::parse(r.out.substr(0, r.out.find('\n')))["id"].get<std::string>();
+    const Json edit = Json::array({Json{
+        {"action", "updateNote"},
+        {"args",
+         {id,
+          {{"title", "<script>alert(1)</script> Letters"}, {"body", "Дорогая мама,\n\nI found you."}}}}}});
+    ASSERT_EQ(cli({"apply", "-"}, edit.dump()).status, 0);
+
+    const auto path = [&](const std::string& ext) {
+        return (cli.home.path() / ("note." + ext)).string();
+    };
+    for (const char* ext : {"pdf", "doc", "html", "md", "txt"}) {
+        r = cli({"export", "note", id, "-o", path(ext)});
+        EXPECT_EQ(r.status, 0) << ext << ": " << r.err;
+    }
+    EXPECT_EQ(kh::test::readFile(path("txt")),
+              "<script>alert(1)</script> Letters\n\nДорогая мама,\n\nI found you.");
+    EXPECT_EQ(kh::test::readFile(path("md")),
+              "# <script>alert(1)</script> Letters\n\nДорогая мама,\n\nI found you.\n");
+    const std::string html = kh::test::readFile(path("html"));
+    EXPECT_EQ(html, kh::test::readFile(path("doc"))); // the Word document is the same page
+    EXPECT_EQ(html.find("<script>"), std::string::npos);
+    EXPECT_NE(html.find("<h1>&lt;script&gt;alert(1)&lt;/script&gt; Letters</h1>"), std::string::npos);
+    EXPECT_TRUE(kh::test::readFile(path("pdf")).starts_with("%PDF-"));
+    const auto text = runProcess("/usr/bin/pdftotext", {path("pdf"), "-"});
+    if (text.status == 0)
+        EXPECT_NE(text.out.find("Дорогая мама,"), std::string::npos) << text.out;
+
+    // An unknown note fails; a file name that names no format is a bad argument.
+    r = cli({"export", "note", "note_nope", "-o", path("txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("note_nope"), std::string::npos) << r.err;
+    EXPECT_EQ(cli({"export", "note", id, "-o", path("docx")}).status, 2);
+    EXPECT_EQ(cli({"export", "note", id, path("txt")}).status, 2);
+}

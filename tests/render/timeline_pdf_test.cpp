@@ -1,12 +1,11 @@
 // The printed timeline: what is written where and in which order, page breaks, every script
 // readable back from the file with its fonts embedded, and the same bytes for the same library.
 #include "render/pdf_document.h"
+#include "render/pdf_tools.h"
 #include "render/timeline_pdf.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using Json = nlohmann::ordered_json;
@@ -45,18 +44,6 @@ QStringList textsOf(const PdfDocument& pdf) {
     for (const auto& placed : pdf.placed())
         texts << placed.text;
     return texts;
-}
-
-// Runs a poppler or qpdf tool; empty when it is not installed.
-std::optional<QString> runTool(const QString& program, const QStringList& args, int* exitCode = nullptr) {
-    if (QStandardPaths::findExecutable(program).isEmpty())
-        return std::nullopt;
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(30000);
-    if (exitCode)
-        *exitCode = process.exitCode();
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace
@@ -138,30 +125,11 @@ TEST(TimelinePdf, ToolsReadEveryScriptBackWithEmbeddedFonts) {
     file.write(*bytes);
     file.close();
 
-    const auto text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    if (!text)
-        GTEST_SKIP() << "pdftotext is not installed";
-    qsizetype at = 0;
+    QStringList titles;
     for (const char* title : {"No date at all", "Мой день рождения", "Συνάντηση με την Κάρι",
-                              "在北京找到出生证明", "Summer move"}) {
-        const qsizetype found = text->indexOf(QString::fromUtf8(title), at);
-        EXPECT_GE(found, at) << title << " missing or out of order in:\n" << text->toStdString();
-        if (found >= 0)
-            at = found;
-    }
-    if (const auto fonts = runTool(QStringLiteral("pdffonts"), {path})) {
-        const QStringList lines = fonts->split(u'\n', Qt::SkipEmptyParts).mid(2);
-        EXPECT_GE(lines.size(), 2) << fonts->toStdString(); // Liberation Sans bold and regular, the fallback
-        for (const QString& line : lines) {
-            const QStringList cols = line.split(u' ', Qt::SkipEmptyParts);
-            // name type encoding emb sub uni object ID: "emb" and "uni" are yes for every font.
-            ASSERT_GE(cols.size(), 7) << line.toStdString();
-            EXPECT_EQ(cols[cols.size() - 5], u"yes") << "not embedded: " << line.toStdString();
-            EXPECT_EQ(cols[cols.size() - 3], u"yes") << "no ToUnicode: " << line.toStdString();
-        }
-    }
-    int code = -1;
-    if (runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, &code)) {
-        EXPECT_EQ(code, 0);
-    }
+                              "在北京找到出生证明", "Summer move"})
+        titles << QString::fromUtf8(title);
+    // Liberation Sans bold and regular, the fallback.
+    if (!kh::test::readsBackWithTools(path, titles, 2))
+        GTEST_SKIP() << "pdftotext is not installed";
 }

@@ -4,6 +4,7 @@
 #include "app/context/shell_services.h"
 #include "app/context/store_adapter.h"
 #include "app/context/view_context.h"
+#include "core/library/byte_list.h"
 #include "render/timeline_pdf.h"
 
 #include <QCoreApplication>
@@ -33,12 +34,9 @@ void TimelineExport::start() {
     QThread* worker = QThread::create([self, printed = std::move(printed)] {
         const std::string today = render::todayUtc();
         auto pdf = render::timelinePdf(printed, today);
-        Json bytes = Json::array();
-        if (pdf) {
-            bytes.get_ref<Json::array_t&>().reserve(pdf->size());
-            for (char c : *pdf)
-                bytes.push_back(static_cast<unsigned char>(c));
-        }
+        Json bytes =
+            pdf ? library::byteList(std::string_view(pdf->constData(), static_cast<std::size_t>(pdf->size())))
+                : Json::array();
         QMetaObject::invokeMethod(
             qApp,
             [self, ok = pdf.ok(), today, bytes = std::move(bytes)] {

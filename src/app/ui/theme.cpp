@@ -2,6 +2,7 @@
 
 #include "app/ui/icons.h"
 #include "app/ui/library_screen_style.h"
+#include "app/ui/notes_style.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -283,6 +284,7 @@ QFrame#addModeBanner QLabel { background: transparent; }
 QFrame#chartHint { background: @surface; border: 1px solid @border; border-radius: 14px; }
 QFrame#chartHint QLabel { background: transparent; color: @textSoft; font-size: 12px; }
 )");
+    css += notesStyleRules();
     const double soft = t.dark ? 0.16 : 0.10;
     const double edge = t.dark ? 0.35 : 0.28;
     const struct {

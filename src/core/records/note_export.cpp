@@ -1,5 +1,6 @@
 #include "core/records/note_export.h"
 
+#include "core/draw/svg_text.h"
 #include "core/model/json_access.h"
 #include "core/records/notes.h"
 #include "core/util/base64.h"
@@ -9,6 +10,7 @@
 
 namespace kh::records {
 
+using draw::escapeXml;
 using model::textField;
 
 namespace {
@@ -77,30 +79,6 @@ std::vector<NotePhoto> notePhotos(const Json& note, const Json& documents) {
     return photos;
 }
 
-std::string escapeHtml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string noteAsText(const Json& note) {
     return noteTitleShown(note) + "\n\n" + textField(note, "body");
 }
@@ -113,7 +91,7 @@ std::string noteAsMarkdown(const Json& note, const std::vector<NotePhoto>& photo
 }
 
 std::string noteAsHtml(const Json& note, const std::vector<NotePhoto>& photos) {
-    const std::string title = escapeHtml(noteTitleShown(note));
+    const std::string title = escapeXml(noteTitleShown(note), false);
     std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
                       "</title>\n<style>\n" + kStyle + "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
     const std::string& body = textField(note, "body");
@@ -121,16 +99,16 @@ std::string noteAsHtml(const Json& note, const std::vector<NotePhoto>& photos) {
     while (start <= body.size()) {
         const std::size_t end = std::min(body.find('\n', start), body.size());
         const std::string_view line = std::string_view(body).substr(start, end - start);
-        out += line.empty() ? std::string("<p>&nbsp;</p>\n") : "<p>" + escapeHtml(line) + "</p>\n";
+        out += line.empty() ? std::string("<p>&nbsp;</p>\n") : "<p>" + escapeXml(line, false) + "</p>\n";
         start = end + 1;
     }
     for (const NotePhoto& photo : photos) {
         if (!photo.bytes)
             continue;
         out += "<figure><img src=\"data:" + mimeOf(photo.ext) + ";base64," +
-               util::encodeBase64(*photo.bytes) + "\" alt=\"" + escapeHtml(photo.title) + "\">";
+               util::encodeBase64(*photo.bytes) + "\" alt=\"" + escapeXml(photo.title, false) + "\">";
         if (!photo.caption.empty())
-            out += "<figcaption>" + escapeHtml(photo.caption) + "</figcaption>";
+            out += "<figcaption>" + escapeXml(photo.caption, false) + "</figcaption>";
         out += "</figure>\n";
     }
     out += "</body>\n</html>\n";

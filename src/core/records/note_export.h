@@ -42,7 +42,4 @@ std::string noteAsMarkdown(const Json& note, const std::vector<NotePhoto>& photo
 // Photos that were not read are left out.
 std::string noteAsHtml(const Json& note, const std::vector<NotePhoto>& photos);
 
-// Ampersand, less-than, greater-than and double quote as HTML entities.
-std::string escapeHtml(std::string_view text);
-
 } // namespace kh::records

@@ -3,7 +3,10 @@
 #include "app/frame/onboarding_screen.h"
 #include "app/frame/routes.h"
 #include "app/home/profile_editor.h"
+#include "app/records/book_writer.h"
 #include "app/records/locations_view.h"
+#include "app/records/note_export_dialog.h"
+#include "app/records/notes_view.h"
 #include "app/records/timeline_view.h"
 #include "app/settings/lock_curtain.h"
 #include "app/settings/privacy_lock.h"
@@ -245,6 +248,80 @@ TEST(LayoutAuditScreens, TimelineAndLocationsDialogs) {
             window.settle();
         },
         states);
+}
+
+// Notes with a photo in the note, folders, the Book Writer, the export dialog opened all the way
+// and the gallery picker.
+TEST(LayoutAuditScreens, NotesBookWriterAndDialogs) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    ASSERT_NO_FATAL_FAILURE(fillLibrary(window, home.path()));
+    kh::app::StoreAdapter& store = window.store;
+    const Json folder = store.addNoteFolder("Letters from the agency and other long folder names");
+    const QString noteId =
+        QString::fromStdString(store.list(kh::app::Collection::Notes)[0]["id"].get<std::string>());
+    const Json& docs = store.list(kh::app::Collection::Documents);
+    store.updateNote(noteId,
+                     {{"imageDocIds", {docs.back()["id"]}}, {"pinned", true}, {"folderId", folder["id"]}});
+    store.addNote(std::nullopt);
+    window.settle();
+    QPointer<kh::app::ModalDialog> open;
+    auto notes = [&window] {
+        window.frame.setRoute(QStringLiteral("notes"));
+        return qobject_cast<kh::app::NotesView*>(window.frame.viewFor(QStringLiteral("notes")));
+    };
+    auto reset = [&window, &open, notes] {
+        if (open)
+            open->dismiss();
+        if (kh::app::BookWriter* writer = notes()->bookWriter())
+            writer->finish();
+        QTest::qWait(10);
+    };
+    QList<QPair<QString, std::function<void()>>> states = {
+        {QStringLiteral("notes-editor"),
+         [&, noteId] {
+             reset();
+             notes()->selectEntry(QStringLiteral("__all__"));
+             notes()->selectNote(noteId);
+         }},
+        {QStringLiteral("notes-empty-folder"),
+         [&] {
+             reset();
+             notes()->newFolder();
+         }},
+        {QStringLiteral("notes-book-writer"),
+         [&, noteId] {
+             reset();
+             notes()->selectNote(noteId);
+             notes()->openBookWriter();
+         }},
+        {QStringLiteral("notes-export"),
+         [&, noteId] {
+             reset();
+             notes()->selectNote(noteId);
+             notes()->openExport();
+             auto* dialog = window.frame.window()->findChild<kh::app::NoteExportDialog*>();
+             if (dialog && dialog->advancedPart()->isHidden())
+                 dialog->advancedToggle()->click();
+             open = dialog;
+         }},
+        {QStringLiteral("notes-gallery-picker"),
+         [&, noteId] {
+             reset();
+             notes()->selectNote(noteId);
+             notes()->openGalleryPicker();
+             const auto dialogs = window.frame.findChildren<kh::app::ModalDialog*>();
+             open = dialogs.isEmpty() ? nullptr : dialogs.last();
+         }},
+    };
+    auditEverywhere(
+        window, QStringLiteral("notes"),
+        [&window](const QString& theme) {
+            window.store.updateSettings(Json{{"theme", theme.toStdString()}});
+            window.settle();
+        },
+        states);
+    reset();
 }
 
 TEST(LayoutAuditScreens, FamilyTreeWelcomeChartAndAddMode) {
