@@ -73,14 +73,14 @@ void drawPage(QPainter& p, const QRect& area, int number, int page) {
 
 // Photos: camera-sized JPEGs with some structure, so decoding costs what a real photo costs.
 QImage photoPicture(int number) {
-    QImage image(1600, 1200, QImage::Format_RGB32);
+    QImage image(1280, 960, QImage::Format_RGB32);
     QPainter p(&image);
-    QLinearGradient sky(0, 0, 0, 1200);
+    QLinearGradient sky(0, 0, 0, 960);
     sky.setColorAt(0, QColor::fromHsv((number * 37) % 360, 120, 230));
     sky.setColorAt(1, QColor::fromHsv((number * 53) % 360, 160, 90));
     p.fillRect(image.rect(), sky);
     for (int i = 0; i < 40; ++i)
-        p.fillRect(QRect((i * 97 + number * 13) % 1500, (i * 61 + number * 7) % 1100, 80 + i, 60 + i),
+        p.fillRect(QRect((i * 97 + number * 13) % 1200, (i * 61 + number * 7) % 880, 80 + i, 60 + i),
                    QColor::fromHsv((i * 23 + number) % 360, 200, 200));
     return image;
 }
