@@ -119,11 +119,6 @@ DocumentsView::DocumentsView(ViewContext& context)
     connect(progress_->addButton(tr("Dismiss")), &QPushButton::clicked, progress_, &QWidget::hide);
     content()->addWidget(progress_);
 
-    emptyHost_ = new QWidget;
-    auto* emptyLayout = new QVBoxLayout(emptyHost_);
-    emptyLayout->setContentsMargins(0, 0, 0, 0);
-    content()->addWidget(emptyHost_);
-
     grid_ = new DocumentGrid;
     content()->addWidget(grid_);
     content()->addStretch();
@@ -279,7 +274,7 @@ void DocumentsView::showEmpty() {
                                tr("Add a document to get started."));
     }
     card->body()->addWidget(state);
-    emptyHost_->layout()->addWidget(card);
+    content()->insertWidget(content()->indexOf(grid_), card); // in the grid's place
     empty_ = card;
 }
 

@@ -75,7 +75,6 @@ private:
     QLabel* sectionCount_;
     NoticeBar* progress_;
     QWidget* empty_ = nullptr;
-    QWidget* emptyHost_;
     DocumentGrid* grid_;
     UndoToast* toast_ = nullptr;
     std::function<void()> undo_;

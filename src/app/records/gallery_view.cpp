@@ -120,10 +120,6 @@ GalleryView::GalleryView(ViewContext& context)
     count_->setProperty("tone", "soft");
     content()->addWidget(count_);
 
-    emptyHost_ = new QWidget;
-    auto* emptyLayout = new QVBoxLayout(emptyHost_);
-    emptyLayout->setContentsMargins(0, 0, 0, 0);
-    content()->addWidget(emptyHost_);
     grid_ = new GalleryGrid;
     content()->addWidget(grid_);
     content()->addStretch();
@@ -326,7 +322,7 @@ void GalleryView::showEmpty() {
                                tr("No photos match this album or search."));
     }
     card->body()->addWidget(state);
-    emptyHost_->layout()->addWidget(card);
+    content()->insertWidget(content()->indexOf(grid_), card); // in the grid's place
     empty_ = card;
 }
 

@@ -91,7 +91,6 @@ private:
     QLineEdit* search_;
     QLabel* count_;
     GalleryGrid* grid_;
-    QWidget* emptyHost_;
     QWidget* empty_ = nullptr;
     QPointer<PhotoViewer> viewer_;
     int listing_ = 0;
