@@ -2,6 +2,7 @@
 // and how long after that (the chart data being ready) the view has made its first paint: the
 // canvas taking the chart, the layout, and rendering the whole window once (target: 300 ms).
 #include "tree_cache.h"
+#include "view_library.h"
 
 #include "app/context/command_client.h"
 #include "app/context/shell_services.h"
@@ -23,36 +24,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A store on a temporary library holding `doc`, started and ready.
-struct Library {
-    QTemporaryDir home;
-    std::shared_ptr<kh::library::CommandBus> bus;
-    std::unique_ptr<kh::app::CommandClient> commands;
-    kh::app::SystemShellServices shell;
-    std::unique_ptr<kh::app::StoreAdapter> store;
-    std::unique_ptr<kh::app::ViewContext> context;
-
-    explicit Library(Json doc) {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-        doc["settings"]["onboarded"] = true;
-        doc["settings"]["treeOnboarded"] = true;
-        doc["settings"]["theme"] = "light";
-        auto table = kh::library::makeCommandTable();
-        (void)table->call("base_dir", Json::object());
-        (void)table->call("save_data", {{"json", doc.dump()}});
-        bus = std::make_shared<kh::library::CommandBus>(kh::library::makeCommandTable());
-        commands = std::make_unique<kh::app::CommandClient>(bus);
-        store = std::make_unique<kh::app::StoreAdapter>(*commands);
-        context = std::make_unique<kh::app::ViewContext>(*store, *commands, shell);
-        store->start();
-        while (!store->isReady() || store->libraryState() == u"loading")
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-};
-
 void familyViewFirstPaint(benchmark::State& state) {
-    Library library(kh::bench::importedLibraryOf(int(state.range(0))));
+    Json doc = kh::bench::importedLibraryOf(int(state.range(0)));
+    doc["settings"]["treeOnboarded"] = true;
+    kh::bench::ViewLibrary library(std::move(doc));
     double buildMs = 0, shownNodes = 0, makeMs = 0, paintMs = 0;
     for (auto _ : state) {
         QWidget window;

@@ -5,6 +5,8 @@
 #include "app/home/about_view.h"
 #include "app/home/dashboard_view.h"
 #include "app/home/profile_editor.h"
+#include "app/records/documents_view.h"
+#include "app/records/gallery_view.h"
 #include "app/records/locations_view.h"
 #include "app/records/notes_view.h"
 #include "app/records/timeline_view.h"
@@ -31,6 +33,14 @@ ViewPage* makeView(const QString& route, ViewContext& context) {
         {QStringLiteral("timeline"),
          [](ViewContext& c) {
              return new TimelineView(c);
+         }},
+        {QStringLiteral("documents"),
+         [](ViewContext& c) {
+             return new DocumentsView(c);
+         }},
+        {QStringLiteral("gallery"),
+         [](ViewContext& c) {
+             return new GalleryView(c);
          }},
         {QStringLiteral("locations"),
          [](ViewContext& c) {

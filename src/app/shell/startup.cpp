@@ -1,4 +1,5 @@
 #include "app/shell/startup.h"
+#include "app/ui/thumbnail_service.h"
 
 #include <QApplication>
 #include <QFile>
@@ -152,6 +153,9 @@ bool saveScreenshot(QWidget& window, const StartupOptions& options) {
     window.show();
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
+    // The first paint asks for the pictures in view; the picture waits for them.
+    (void)window.grab();
+    ThumbnailService::shared().waitForIdle(10000);
     const QPixmap shot = window.grab();
     if (!shot.save(options.screenshotPath, "PNG")) {
         std::fprintf(stderr, "kinhaven: could not write %s\n", qPrintable(options.screenshotPath));

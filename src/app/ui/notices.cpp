@@ -133,7 +133,8 @@ EmptyState::EmptyState(const QString& iconName, const QString& title, const QStr
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(24, 32, 24, 32);
     layout_->setSpacing(8);
-    layout_->setAlignment(Qt::AlignCenter);
+    // The column fills the width (its items centre their own text): a layout aligned as a whole is
+    // given its plain size hint, which is too short for a text that wraps.
     const ThemeController* theme = ThemeController::instance();
     const ThemeTokens& t = theme ? theme->tokens() : ThemeTokens::light();
     auto* glyph = new QLabel;

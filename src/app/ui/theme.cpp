@@ -283,6 +283,18 @@ QFrame#addModeBanner { background: @surface; border: 1px solid @accent; border-r
 QFrame#addModeBanner QLabel { background: transparent; }
 QFrame#chartHint { background: @surface; border: 1px solid @border; border-radius: 14px; }
 QFrame#chartHint QLabel { background: transparent; color: @textSoft; font-size: 12px; }
+QFrame[role="filterChip"] { background: @surface; border: 1px solid @borderStrong; border-radius: 15px; }
+QFrame[role="filterChip"] QPushButton, QFrame[role="filterChip"] QToolButton { background: transparent; border: none;
+  color: @text; padding: 5px 4px 5px 10px; font-weight: 600; }
+QFrame[role="filterChip"] QToolButton { padding: 2px 6px 2px 2px; color: @textFaint; }
+QFrame[role="filterChip"][selected="true"] { background: #28466b; border-color: #28466b; }
+QFrame[role="filterChip"][selected="true"] QPushButton, QFrame[role="filterChip"][selected="true"] QToolButton { color: #ffffff; }
+QFrame[role="filterChip"][dropHover="true"] { border: 2px dashed @accent; background: @accentSoft; }
+QFrame#cardTag { background: @surface2; border-radius: 9px; }
+QFrame#cardTag QLabel { color: @textSoft; font-size: 11px; }
+QWidget#photoViewerOverlay QLabel { color: #e7eef2; }
+QFrame#dropOverlay { background: rgba(19, 40, 74, 0.82); border: 3px dashed #D3B26A; border-radius: 16px; }
+QFrame#dropOverlay QLabel { color: #ffffff; font-size: 22px; font-weight: 700; background: transparent; }
 )");
     css += notesStyleRules();
     const double soft = t.dark ? 0.16 : 0.10;

@@ -4,9 +4,12 @@
 #include "app/frame/routes.h"
 #include "app/home/profile_editor.h"
 #include "app/records/book_writer.h"
+#include "app/records/documents_view.h"
+#include "app/records/gallery_view.h"
 #include "app/records/locations_view.h"
 #include "app/records/note_export_dialog.h"
 #include "app/records/notes_view.h"
+#include "app/records/sample_files.h"
 #include "app/records/timeline_view.h"
 #include "app/settings/lock_curtain.h"
 #include "app/settings/privacy_lock.h"
@@ -19,9 +22,11 @@
 #include "app/tree/person/person_controller.h"
 #include "app/tree/person/person_panel.h"
 #include "app/ui/modal_dialog.h"
+#include "app/ui/thumbnail_service.h"
 #include "core/platform/owner_auth.h"
 #include "support/temp_dir.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +133,22 @@ void fillLibrary(kh::test::RealWindow& window, const fs::path& home) {
     window.settle();
 }
 
+// A state that shows `route` and lets `act` open something there, closing what the state before
+// opened; pictures being made for the page are waited for.
+std::function<void()> showState(kh::test::RealWindow& window, QPointer<kh::app::ModalDialog>& open,
+                                const QString& route, const std::function<void(kh::app::ViewPage*)>& act) {
+    return [&window, &open, route, act] {
+        if (open)
+            open->dismiss();
+        QTest::qWait(10);
+        window.frame.setRoute(route);
+        act(window.frame.viewFor(route));
+        kh::app::ThumbnailService::shared().waitForIdle(10000);
+        const auto dialogs = window.frame.findChildren<kh::app::ModalDialog*>();
+        open = dialogs.isEmpty() ? nullptr : dialogs.last();
+    };
+}
+
 } // namespace
 
 TEST(LayoutAuditScreens, Loading) {
@@ -210,15 +231,7 @@ TEST(LayoutAuditScreens, TimelineAndLocationsDialogs) {
     ASSERT_NO_FATAL_FAILURE(fillLibrary(window, home.path()));
     QPointer<kh::app::ModalDialog> open;
     auto show = [&window, &open](const QString& route, const std::function<void(kh::app::ViewPage*)>& act) {
-        return [&window, &open, route, act] {
-            if (open)
-                open->dismiss();
-            QTest::qWait(10);
-            window.frame.setRoute(route);
-            act(window.frame.viewFor(route));
-            const auto dialogs = window.frame.findChildren<kh::app::ModalDialog*>();
-            open = dialogs.isEmpty() ? nullptr : dialogs.last();
-        };
+        return showState(window, open, route, act);
     };
     const QString firstEvent =
         QString::fromStdString(window.store.list(kh::app::Collection::Timeline)[0]["id"].get<std::string>());
@@ -605,4 +618,72 @@ TEST(LayoutAuditScreens, FamilyTreePersonPanelEditorAndLinkDialogs) {
         },
         states);
     ASSERT_TRUE(person->panel()->isVisible());
+}
+
+TEST(LayoutAuditScreens, DocumentsAndGalleryWithRealFiles) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    ASSERT_NO_FATAL_FAILURE(fillLibrary(window, home.path()));
+    kh::app::StoreAdapter& store = window.store;
+    const QString folder = QString::fromStdString(store.addDocFolder(QStringLiteral("Court papers"))["id"]);
+    auto add = [&](const QString& source, Json fields) {
+        auto copied = window.commands.callAndWait(
+            "import_document", {{"sourcePath", source.toStdString()}, {"category", "Documents"}});
+        ASSERT_TRUE(copied.ok());
+        fields["path"] = copied->get<std::string>();
+        fields["fileName"] = QFileInfo(source).fileName().toStdString();
+        fields["ext"] = QFileInfo(source).suffix().toStdString();
+        fields["storageMode"] = "copy";
+        fields["dateAdded"] = "2024-05-01T10:00:00.000Z";
+        store.addDocument(fields);
+    };
+    const auto at = [&](const char* name) {
+        return QString::fromStdString((home.path() / name).string());
+    };
+    add(kh::test::writePdf(at("birth.pdf"), 2, QStringLiteral("Certificate of birth")),
+        {{"title", "Original birth certificate"},
+         {"description", "Issued by the registry office in Bergen, with the stamp of the county court."},
+         {"translation", "Born 3 May 1990 in Bergen."},
+         {"originalLanguage", "Norwegian"},
+         {"folderId", folder.toStdString()},
+         {"tags", {"birth certificate", "official"}}});
+    add(kh::test::writePdf(at("order.pdf"), 1, QStringLiteral("Adoption order")),
+        {{"title", "Adoption order"}});
+    add(kh::test::writePicture(at("letter.jpg")), {{"title", "Letter from my birth mother"}});
+    add(kh::test::writeBytes(at("empty.pdf"), QByteArray()), {{"title", "Scan that failed"}});
+    window.settle();
+    QPointer<kh::app::ModalDialog> open;
+    auto show = [&window, &open](const QString& route, const std::function<void(kh::app::ViewPage*)>& act) {
+        return showState(window, open, route, act);
+    };
+    const QString first = QString::fromStdString(store.list(kh::app::Collection::Documents).back()["id"]);
+    QList<QPair<QString, std::function<void()>>> states = {
+        {QStringLiteral("documents"), show(QStringLiteral("documents"), [](kh::app::ViewPage*) {})},
+        {QStringLiteral("documents-folder"), show(QStringLiteral("documents"),
+                                                  [folder](kh::app::ViewPage* page) {
+                                                      qobject_cast<kh::app::DocumentsView*>(page)->setFilter(
+                                                          folder);
+                                                  })},
+        {QStringLiteral("documents-editor"), show(QStringLiteral("documents"),
+                                                  [first](kh::app::ViewPage* page) {
+                                                      auto* view =
+                                                          qobject_cast<kh::app::DocumentsView*>(page);
+                                                      view->setFilter(QStringLiteral("all"));
+                                                      view->openEdit(first);
+                                                  })},
+        {QStringLiteral("gallery"), show(QStringLiteral("gallery"), [](kh::app::ViewPage*) {})},
+        {QStringLiteral("gallery-viewer"), show(QStringLiteral("gallery"),
+                                                [](kh::app::ViewPage* page) {
+                                                    auto* view = qobject_cast<kh::app::GalleryView*>(page);
+                                                    view->setHideGrouped(false);
+                                                    view->openViewer(0);
+                                                })},
+    };
+    auditEverywhere(
+        window, QStringLiteral("records-files"),
+        [&window](const QString& theme) {
+            window.store.updateSettings(Json{{"theme", theme.toStdString()}});
+            window.settle();
+        },
+        states);
 }

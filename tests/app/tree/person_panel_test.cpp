@@ -8,11 +8,11 @@
 #include "app/tree/person/person_controller.h"
 #include "app/tree/person/person_editor.h"
 #include "app/tree/person/person_panel.h"
-#include "app/tree/person/photo_viewer.h"
 #include "app/ui/confirm_dialog.h"
 #include "app/ui/date_picker.h"
 #include "app/ui/form_field.h"
 #include "app/ui/notices.h"
+#include "app/ui/photo_viewer.h"
 #include "support/temp_dir.h"
 
 #include <QImage>
