@@ -6,6 +6,7 @@
 #include "app/home/dashboard_view.h"
 #include "app/home/profile_editor.h"
 #include "app/records/locations_view.h"
+#include "app/records/research_view.h"
 #include "app/records/timeline_view.h"
 #include "app/settings/settings_view.h"
 #include "app/tree/exports/picture_export_dialog.h"
@@ -34,6 +35,10 @@ ViewPage* makeView(const QString& route, ViewContext& context) {
         {QStringLiteral("locations"),
          [](ViewContext& c) {
              return new LocationsView(c);
+         }},
+        {QStringLiteral("information"),
+         [](ViewContext& c) {
+             return new ResearchView(c);
          }},
         {QStringLiteral("family"),
          [](ViewContext& c) {

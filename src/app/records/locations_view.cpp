@@ -3,6 +3,7 @@
 #include "app/context/store_adapter.h"
 #include "app/records/place_editor.h"
 #include "app/ui/card.h"
+#include "app/ui/clear_layout.h"
 #include "app/ui/confirm_dialog.h"
 #include "app/ui/icons.h"
 #include "app/ui/notices.h"
@@ -43,18 +44,6 @@ QLabel* wrappedLabel(const QString& text, const char* tone = nullptr) {
     if (tone)
         label->setProperty("tone", tone);
     return label;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            clearLayout(inner);
-        }
-        delete item;
-    }
 }
 
 // The first 200 characters of long notes, followed by an ellipsis.

@@ -70,18 +70,6 @@ void showProgress(QProgressBar* bar, quint64 done, quint64 total) {
     bar->show();
 }
 
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            clearLayout(inner);
-        }
-        delete item;
-    }
-}
-
 void setNotice(QVBoxLayout* slot, const QString& text, bool failed) {
     const char* tone = failed ? "danger" : "info";
     if (slot->count() == 1)

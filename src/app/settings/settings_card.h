@@ -5,6 +5,7 @@
 #include "app/context/json_read.h"
 #include "app/context/view_context.h"
 #include "app/ui/card.h"
+#include "app/ui/clear_layout.h"
 #include "core/library/command_table.h"
 
 #include <QDate>
@@ -55,8 +56,6 @@ QHBoxLayout* buttonRow();
 // A thin progress bar, hidden until a long command reports how far it is.
 QProgressBar* progressBar(const char* objectName);
 void showProgress(QProgressBar* bar, quint64 done, quint64 total);
-// Removes every item of a layout, deleting its widgets.
-void clearLayout(QLayout* layout);
 // Puts a notice with `text` (danger colours when `failed`) alone into `slot`; empty text empties it.
 void setNotice(QVBoxLayout* slot, const QString& text, bool failed);
 
