@@ -195,6 +195,7 @@ TEST(ResearchEditor, LinksOpenOnlyForWebMailAndPhone) {
     ResearchEditor* editor = f.edit("info_n");
     editor->addLink();
     editor->addLink();
+    QCoreApplication::processEvents(); // new rows show once the layout has placed them
     // Rows are made anew on each change: the ones shown are the current ones.
     const auto shown = [editor](auto list) {
         decltype(list) out;
