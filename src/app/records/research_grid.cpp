@@ -456,8 +456,8 @@ ResearchGrid::ResearchGrid(ResearchModel* model, QWidget* parent)
 void ResearchGrid::relayout() {
     const int width = std::max(kMinCardWidth + kGap, viewport()->width());
     columns_ = std::max(1, std::min(3, (width + kGap) / (kMinCardWidth + kGap)));
-    // Whole cells within the width, or the list would wrap a card early.
-    const int cellWidth = width / columns_;
+    // Whole cells strictly within the width: a row that reaches the edge exactly wraps its last card.
+    const int cellWidth = (width - 1) / columns_;
     const QSize cell(cellWidth, ResearchCardDelegate::kHeight + kGap);
     static_cast<ResearchCardDelegate*>(itemDelegate())->setCellSize(cell);
     setGridSize(cell);
