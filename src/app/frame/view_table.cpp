@@ -9,6 +9,7 @@
 #include "app/records/gallery_view.h"
 #include "app/records/locations_view.h"
 #include "app/records/notes_view.h"
+#include "app/records/research_view.h"
 #include "app/records/timeline_view.h"
 #include "app/settings/settings_view.h"
 #include "app/tree/exports/picture_export_dialog.h"
@@ -49,6 +50,10 @@ ViewPage* makeView(const QString& route, ViewContext& context) {
         {QStringLiteral("notes"),
          [](ViewContext& c) {
              return new NotesView(c);
+         }},
+        {QStringLiteral("information"),
+         [](ViewContext& c) {
+             return new ResearchView(c);
          }},
         {QStringLiteral("family"),
          [](ViewContext& c) {

@@ -53,33 +53,37 @@ void Badge::setTone(Tone tone) {
     restyle();
 }
 
+QColor toneColour(Tone tone, const ThemeTokens& t) {
+    switch (tone) {
+    case Tone::Ok:
+        return t.ok;
+    case Tone::Info:
+        return t.info;
+    case Tone::Warn:
+        return t.warn;
+    case Tone::Danger:
+        return t.danger;
+    case Tone::Accent:
+        return t.dark ? t.accent : t.accentText;
+    case Tone::Muted:
+        break;
+    }
+    return t.textSoft;
+}
+
+QColor toneFill(Tone tone, const ThemeTokens& t) {
+    if (tone == Tone::Accent)
+        return t.accentSoft;
+    QColor fill = toneColour(tone, t);
+    fill.setAlphaF(t.dark ? 0.18 : 0.12);
+    return fill;
+}
+
 void Badge::restyle() {
     const ThemeController* theme = ThemeController::instance();
     const ThemeTokens& t = theme ? theme->tokens() : ThemeTokens::light();
-    QColor color;
-    switch (tone_) {
-    case Tone::Ok:
-        color = t.ok;
-        break;
-    case Tone::Info:
-        color = t.info;
-        break;
-    case Tone::Warn:
-        color = t.warn;
-        break;
-    case Tone::Danger:
-        color = t.danger;
-        break;
-    case Tone::Accent:
-        color = t.dark ? t.accent : t.accentText;
-        break;
-    case Tone::Muted:
-        color = t.textSoft;
-        break;
-    }
-    QColor fill = tone_ == Tone::Accent ? t.accentSoft : color;
-    if (tone_ != Tone::Accent)
-        fill.setAlphaF(t.dark ? 0.18 : 0.12);
+    const QColor color = toneColour(tone_, t);
+    const QColor fill = toneFill(tone_, t);
     setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, %5); border-radius: 9px;"
                                  " padding: 2px 8px; font-size: 11.5px; font-weight: 650; }")
                       .arg(color.name())

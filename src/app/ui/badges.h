@@ -11,6 +11,11 @@ enum class Tone { Ok, Info, Warn, Danger, Accent, Muted };
 Tone confidenceTone(const QString& value);     // confirmed, likely, possible, disproved
 Tone researchStatusTone(const QString& value); // resolved, active, researching, waiting
 
+struct ThemeTokens;
+// The text colour and the soft fill of a tone's pill.
+QColor toneColour(Tone tone, const ThemeTokens& tokens);
+QColor toneFill(Tone tone, const ThemeTokens& tokens);
+
 // The label a value shows: its known label, else the value with its first letter upper-cased.
 QString badgeText(const QString& value, const QString& knownLabel);
 

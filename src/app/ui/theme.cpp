@@ -118,6 +118,7 @@ QWidget { color: @text; font-size: 13px; }
 QMainWindow, QWidget#frameRoot, QWidget#mainArea, QScrollArea#content, QWidget#contentPage,
 QWidget#screenPage { background: @bg; }
 QScrollArea { border: none; background: transparent; }
+QListView#researchGrid { border: none; background: transparent; outline: none; }
 QScrollArea > QWidget > QWidget { background: transparent; }
 QToolTip { color: @text; background: @surface; border: 1px solid @borderStrong; padding: 4px 6px; border-radius: 4px; }
 QMenuBar { background: @surface; border-bottom: 1px solid @border; }
@@ -279,6 +280,17 @@ QPushButton[role="chartTool"], QPushButton[role="sideTab"] { background: @surfac
 QPushButton[role="chartTool"]:hover, QPushButton[role="sideTab"]:hover { background: @surface2; }
 QPushButton[role="chartTool"]:focus, QPushButton[role="sideTab"]:focus { border: 1px solid @accent; }
 QPushButton[role="sideTab"]:checked { background: @accent; color: @accentText; border-color: @accent; }
+QPushButton[role="filterChip"] { background: @surface; color: @text; border: 1px solid @borderStrong;
+  border-radius: 14px; padding: 4px 10px; font-weight: 600; font-size: 12px; }
+QPushButton[role="filterChip"]:hover { background: @surface2; }
+QPushButton[role="filterChip"]:focus { border: 1px solid @accent; }
+QPushButton[role="filterChip"]:checked { background: @accent; color: @accentText; border-color: @accent; }
+QPushButton[role="filterChip"][dropTarget="true"] { border: 2px dashed @accent; background: @accentSoft; color: @text; }
+QToolButton[role="chipRemove"] { border: none; background: transparent; padding: 2px; border-radius: 9px; }
+QToolButton[role="chipRemove"]:hover { background: @surface3; }
+QLabel[role="counterValue"] { font-size: 20px; font-weight: 800; }
+QLabel[role="counterLabel"] { color: @textSoft; font-size: 12px; }
+QLabel[role="researchHeading"] { color: @textSoft; font-size: 11px; font-weight: 700; letter-spacing: 0.5px; }
 QFrame#addModeBanner { background: @surface; border: 1px solid @accent; border-radius: 18px; }
 QFrame#addModeBanner QLabel { background: transparent; }
 QFrame#chartHint { background: @surface; border: 1px solid @border; border-radius: 14px; }

@@ -9,6 +9,7 @@
 #include "app/records/locations_view.h"
 #include "app/records/note_export_dialog.h"
 #include "app/records/notes_view.h"
+#include "app/records/research_view.h"
 #include "app/records/sample_files.h"
 #include "app/records/timeline_view.h"
 #include "app/settings/lock_curtain.h"
@@ -335,6 +336,55 @@ TEST(LayoutAuditScreens, NotesBookWriterAndDialogs) {
         },
         states);
     reset();
+}
+
+TEST(LayoutAuditScreens, ResearchItemViewEditorsAndKindPicker) {
+    kh::test::ScopedHome home;
+    kh::test::RealWindow window;
+    ASSERT_NO_FATAL_FAILURE(fillLibrary(window, home.path()));
+    const Json& people = window.store.list(kh::app::Collection::People);
+    ASSERT_FALSE(people.empty());
+    const Json person = window.store.saveInformation(
+        {{"type", "person"},
+         {"title", "Kari Nordmann"},
+         {"description", "Possibly my birth mother; the agency letter names her."},
+         {"notes", "# What we know\n- Born in **Bergen**\n- Worked at the *hospital*"},
+         {"tags", {"mother", "bergen"}},
+         {"relatedPersonIds", {people[0]["id"]}},
+         {"links", {{{"id", "lnk_1"}, {"label", "Profile"}, {"url", "https://example.org/kari"}}}},
+         {"fields", {{"birthYear", "1961"}, {"relationship", "Birth mother"}}},
+         {"confidence", "likely"},
+         {"status", "researching"}});
+    const QString personId = QString::fromStdString(person["id"].get<std::string>());
+    window.settle();
+    QPointer<kh::app::ModalDialog> open;
+    auto show = [&window, &open](const std::function<void(kh::app::ResearchView*)>& act) {
+        return [&window, &open, act] {
+            if (open)
+                open->dismiss();
+            QTest::qWait(10);
+            window.frame.setRoute(QStringLiteral("information"));
+            act(qobject_cast<kh::app::ResearchView*>(window.frame.viewFor(QStringLiteral("information"))));
+            const auto dialogs = window.frame.findChildren<kh::app::ModalDialog*>();
+            open = dialogs.isEmpty() ? nullptr : dialogs.last();
+        };
+    };
+    const QList<QPair<QString, std::function<void()>>> states = {
+        {QStringLiteral("workspace"), show([](kh::app::ResearchView*) {})},
+        {QStringLiteral("item-view"), show([personId](kh::app::ResearchView* v) { v->openItem(personId); })},
+        {QStringLiteral("edit-person"),
+         show([personId](kh::app::ResearchView* v) { v->openEditor(personId); })},
+        {QStringLiteral("add-contact"), show([](kh::app::ResearchView* v) { v->openNewEditor("contact"); })},
+        {QStringLiteral("add-social"), show([](kh::app::ResearchView* v) { v->openNewEditor("social"); })},
+        {QStringLiteral("kind-picker"), show([](kh::app::ResearchView* v) { v->openKindPicker(); })},
+    };
+    auditEverywhere(
+        window, QStringLiteral("research"),
+        [&window](const QString& theme) {
+            window.store.updateSettings(Json{{"theme", theme.toStdString()}});
+            window.settle();
+        },
+        states);
 }
 
 TEST(LayoutAuditScreens, FamilyTreeWelcomeChartAndAddMode) {

@@ -1,6 +1,8 @@
 // The person panel, the person editor and the linking dialogs over a real store: building a tree
 // by hand, what the panel shows for the user and for others, partner details, custom labels,
 // half and full siblings, photos and documents copied into the library, and removing.
+#include "app/records/research_item_dialog.h"
+#include "app/records/research_view.h"
 #include "app/support/test_context.h"
 #include "app/tree/chart_canvas.h"
 #include "app/tree/family_view.h"
@@ -669,6 +671,13 @@ TEST(PersonPanel, ResearchStartsOnceAndOpensMyResearchOnTheItem) {
     ASSERT_EQ(navigated.count(), 1);
     EXPECT_EQ(navigated[0][0].toString(), QStringLiteral("information"));
     EXPECT_EQ(navigated[0][1].toString(), kh::app::textOf(info[0], "id"));
+    // My Research shows that item.
+    auto* research =
+        qobject_cast<kh::app::ResearchView*>(f.window.frame.viewFor(QStringLiteral("information")));
+    ASSERT_NE(research, nullptr);
+    ASSERT_NE(research->itemDialog(), nullptr);
+    EXPECT_EQ(research->itemDialog()->itemId(), kh::app::textOf(info[0], "id"));
+    research->itemDialog()->dismiss();
     // Back on the tree the same person's research is opened, not started again.
     f.window.frame.setRoute(QStringLiteral("family"));
     f.view->selectPerson(QStringLiteral("per_dad"));

@@ -1,0 +1,48 @@
+// The item view of a research item: its chips, description, other-language names, the tree person
+// it is about, gallery photos, contacts, links, kind fields, attachments, notes, tags and linked
+// items. It follows the store while it is open.
+#pragma once
+
+#include "app/ui/modal_dialog.h"
+
+#include <nlohmann/json.hpp>
+
+class QVBoxLayout;
+
+namespace kh::app {
+
+class ViewContext;
+
+class ResearchItemDialog : public ModalDialog {
+    Q_OBJECT
+public:
+    using Json = nlohmann::ordered_json;
+    ResearchItemDialog(QWidget* host, ViewContext& context, const QString& itemId);
+
+    QString itemId() const { return itemId_; }
+    QWidget* content() const { return content_; }
+
+    void linkPhoto(const QString& documentId);
+    void unlinkPhoto(const QString& documentId);
+    void addToGallery(const QString& attachmentId);
+    void openLinkPicker();
+
+Q_SIGNALS:
+    void editRequested(const QString& itemId);
+    void openItemRequested(const QString& itemId);
+    // "Add a contact": the editor opens on this new item.
+    void newItemRequested(const Json& draft);
+
+private:
+    void rebuild();
+    const Json* item() const;
+    QVBoxLayout* section(const QString& title);
+    void addPersonCard(const Json& person);
+
+    ViewContext& context_;
+    QString itemId_;
+    QWidget* content_;
+    QVBoxLayout* rows_;
+};
+
+} // namespace kh::app
