@@ -65,6 +65,9 @@ void auditEverywhere(kh::test::RealWindow& window, const QString& screenName,
             frame.resize(size.width, size.height);
             for (const auto& [state, enter] : states) {
                 enter();
+                // Answers of the commands a view asks on showing (Settings asks three) change
+                // its content; on a busy machine they can arrive after the layout settles.
+                window.settle();
                 kh::test::settleLayout(frame);
                 const QString name = QStringLiteral("%1-%2-%3x%4-%5")
                                          .arg(screenName, state)
