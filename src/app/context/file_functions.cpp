@@ -1,7 +1,10 @@
 #include "app/context/file_functions.h"
 
 #include "app/context/command_client.h"
+#include "core/model/stamps.h"
 #include "core/util/file_names.h"
+
+#include <QCoreApplication>
 
 #include <QByteArray>
 
@@ -21,6 +24,28 @@ void importFile(CommandClient& commands, const QString& path, const QString& mod
             else
                 done(QString::fromStdString(answer->get<std::string>()));
         });
+}
+
+QList<FileFilter> imageFileFilter() {
+    return {FileFilter{QCoreApplication::translate("FileFunctions", "Image"),
+                       {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")}}};
+}
+
+nlohmann::ordered_json copiedDocument(const std::string& path, const QString& personId, const char* unnamed) {
+    std::string fileName = util::fileNameOf(path);
+    if (fileName.empty())
+        fileName = unnamed;
+    return nlohmann::ordered_json{
+        {"title", fileName},
+        {"fileName", fileName},
+        {"description", ""},
+        {"tags", nlohmann::ordered_json::array()},
+        {"path", path},
+        {"ext", util::extOf(path)},
+        {"storageMode", "copy"},
+        {"dateAdded", model::Stamps().timestamp()},
+        {"linkedPersonIds", nlohmann::ordered_json::array({personId.toStdString()})},
+        {"linkedEventIds", nlohmann::ordered_json::array()}};
 }
 
 bool isImageDoc(const nlohmann::ordered_json& record) {

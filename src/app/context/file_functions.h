@@ -2,6 +2,7 @@
 // of the library back as a picture.
 #pragma once
 
+#include "app/context/shell_services.h"
 #include "core/library/command_table.h"
 
 #include <QImage>
@@ -18,6 +19,13 @@ class CommandClient;
 // "Documents" folder and answers the copy's path (or the command's failure message).
 void importFile(CommandClient& commands, const QString& path, const QString& mode, const QString& category,
                 QObject* receiver, std::function<void(const kh::Result<QString>&)> done);
+
+// The open dialog's filter for pictures: png, jpg, jpeg.
+QList<FileFilter> imageFileFilter();
+
+// A new document record for a file just copied into the library at `path`, linked to one person;
+// `unnamed` names it when the path has no file name.
+nlohmann::ordered_json copiedDocument(const std::string& path, const QString& personId, const char* unnamed);
 
 // A gallery photo or document whose `ext` is jpg, jpeg or png.
 bool isImageDoc(const nlohmann::ordered_json& record);

@@ -7,6 +7,7 @@
 #include "app/records/research_text.h"
 #include "app/ui/avatar.h"
 #include "app/ui/badges.h"
+#include "app/ui/confirm_dialog.h"
 #include "app/ui/flow_layout.h"
 #include "app/ui/icons.h"
 #include "app/ui/layout_tools.h"
@@ -19,6 +20,7 @@
 #include "core/model/vocabulary.h"
 #include "core/records/notes_markup.h"
 #include "core/records/research_items.h"
+#include "core/util/file_names.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -531,7 +533,52 @@ void ResearchItemDialog::addPersonCard(const Json& person) {
         }
         column->addWidget(strip);
     }
+    auto* addPhoto = new QPushButton(addingPhoto_ ? tr("Adding\u2026") : tr("Add photo"));
+    addPhoto->setObjectName(QStringLiteral("addPersonPhoto"));
+    addPhoto->setEnabled(!addingPhoto_);
+    column->addWidget(addPhoto, 0, Qt::AlignLeft);
+    if (!photoError_.isEmpty()) {
+        auto* error = textLabel(photoError_, "danger");
+        error->setObjectName(QStringLiteral("personPhotoError"));
+        column->addWidget(error);
+    }
+    connect(addPhoto, &QPushButton::clicked, this,
+            [this, id = textOf(person, "id"), name] { addPersonPhoto(id, name); });
     rows_->addWidget(card);
+}
+
+void ResearchItemDialog::addPersonPhoto(const QString& personId, const QString& name) {
+    const QStringList chosen = context_.shell().openFiles(imageFileFilter());
+    if (chosen.isEmpty() || !util::isImagePath(utf8(chosen.first())))
+        return;
+    addingPhoto_ = true;
+    rebuild();
+    importFile(
+        context_.commands(), chosen.first(), QStringLiteral("copy"), QStringLiteral("Photos"), this,
+        [this, personId, name](const kh::Result<QString>& copy) {
+            addingPhoto_ = false;
+            if (!copy) {
+                photoError_ = copy.error().empty() ? tr("Could not add that photo.")
+                                                   : QString::fromStdString(copy.error());
+                rebuild();
+                return;
+            }
+            photoError_.clear();
+            const std::string path = utf8(*copy);
+            auto* question = ConfirmDialog::ask(
+                window(), tr("Add this photo to My Gallery?"),
+                tr("This photo is saved to %1 either way. Adding it to My Gallery also shows it on the "
+                   "family tree. You can change this any time in My Gallery.")
+                    .arg(name.isEmpty() ? tr("this person") : name),
+                [this, path, personId](bool toGallery) {
+                    Json fields = copiedDocument(path, personId, "Photo");
+                    fields["gallery"] = toGallery;
+                    context_.store().addDocument(fields);
+                },
+                tr("Add to Gallery"));
+            question->cancelButton()->setText(tr("Not now"));
+            rebuild();
+        });
 }
 
 void ResearchItemDialog::linkPhoto(const QString& documentId) {

@@ -26,6 +26,9 @@ public:
     void unlinkPhoto(const QString& documentId);
     void addToGallery(const QString& attachmentId);
     void openLinkPicker();
+    // The person card's "Add photo": pick an image, copy it into the library, then ask whether it
+    // also goes to My Gallery; either answer keeps it as a photo of the person.
+    void addPersonPhoto(const QString& personId, const QString& name);
 
 Q_SIGNALS:
     void editRequested(const QString& itemId);
@@ -43,6 +46,8 @@ private:
     QString itemId_;
     QWidget* content_;
     QVBoxLayout* rows_;
+    bool addingPhoto_ = false;
+    QString photoError_;
 };
 
 } // namespace kh::app

@@ -7,11 +7,13 @@
 #include "app/records/research_item_dialog.h"
 #include "app/records/research_view.h"
 #include "app/records/view_fixture.h"
+#include "app/ui/confirm_dialog.h"
 #include "app/ui/form_field.h"
 #include "app/ui/notices.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -283,4 +285,48 @@ TEST(ResearchEditor, NewContactAboutAPersonAndANewTreePerson) {
     editor->dismiss(); // the person stays in the tree
     f.ctx->settle();
     EXPECT_EQ(f.list(Collection::People).size(), 2u);
+}
+
+TEST(ResearchEditor, PersonCardAddPhotoKeepsItForThePersonAndAsksAboutTheGallery) {
+    EditorFixture f(library());
+    const std::filesystem::path dir = f.home.path() / "found";
+    std::filesystem::create_directories(dir);
+    const QString png = QString::fromStdString((dir / "maria.png").string());
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(png));
+    f.view->openItem("info_p");
+    auto* item = f.view->itemDialog();
+    ASSERT_NE(item, nullptr);
+    // Answered "Add to Gallery", then "Not now": a photo of Maria either way, in the gallery once.
+    for (const bool toGallery : {true, false}) {
+        SCOPED_TRACE(toGallery ? "Add to Gallery" : "Not now");
+        f.ctx->services.openAnswers.enqueue({png});
+        auto* add = item->findChild<QPushButton*>("addPersonPhoto");
+        ASSERT_NE(add, nullptr);
+        add->click();
+        kh::app::ConfirmDialog* question = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto asked = f.window.findChildren<kh::app::ConfirmDialog*>();
+                question = asked.isEmpty() ? nullptr : asked.last();
+                return question && question->isVisible();
+            },
+            5000));
+        EXPECT_EQ(question->title(), "Add this photo to My Gallery?");
+        EXPECT_EQ(question->cancelButton()->text(), "Not now");
+        (toGallery ? question->confirmButton() : question->cancelButton())->click();
+        f.ctx->settle();
+    }
+    const Json& documents = f.list(Collection::Documents);
+    ASSERT_EQ(documents.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(documents[i]["gallery"], i == 0);
+        EXPECT_EQ(documents[i]["linkedPersonIds"], Json::array({"per_1"}));
+        EXPECT_EQ(documents[i]["storageMode"], "copy");
+        EXPECT_NE(documents[i]["path"], png.toStdString()); // a copy inside the library
+        EXPECT_TRUE(std::filesystem::exists(documents[i]["path"].get<std::string>()));
+    }
+    // The card now shows the gallery photo (only the first went to the gallery).
+    EXPECT_EQ(f.view->itemDialog()->findChild<QPushButton*>("addPersonPhoto")->text(), "Add photo");
 }

@@ -32,11 +32,6 @@ const QString& profileId() {
     return id;
 }
 
-QList<FileFilter> imageFilter() {
-    return {FileFilter{PersonController::tr("Image"),
-                       {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")}}};
-}
-
 // The edited person as a patch: keys the editor dropped are removed from the record.
 Json patchFrom(const Json& original, const Json& edited) {
     Json patch = edited;
@@ -50,22 +45,6 @@ Json patchFrom(const Json& original, const Json& edited) {
 }
 
 // A document record for a file just copied into the library, linked to one person.
-Json copiedDocument(const std::string& path, const QString& personId, const char* unnamed) {
-    std::string fileName = util::fileNameOf(path);
-    if (fileName.empty())
-        fileName = unnamed;
-    return Json{{"title", fileName},
-                {"fileName", fileName},
-                {"description", ""},
-                {"tags", Json::array()},
-                {"path", path},
-                {"ext", util::extOf(path)},
-                {"storageMode", "copy"},
-                {"dateAdded", model::Stamps().timestamp()},
-                {"linkedPersonIds", Json::array({utf8(personId)})},
-                {"linkedEventIds", Json::array()}};
-}
-
 } // namespace
 
 PersonController::PersonController(FamilyView& view)
@@ -362,7 +341,7 @@ void PersonController::openResearch(const QString& personId) {
 
 void PersonController::editPhoto(const QString& personId) {
     ViewContext& context = view_.context();
-    const QStringList chosen = context.shell().openFiles(imageFilter());
+    const QStringList chosen = context.shell().openFiles(imageFileFilter());
     if (chosen.isEmpty() || !util::isImagePath(utf8(chosen.first())))
         return;
     importFile(context.commands(), chosen.first(), QStringLiteral("copy"), QStringLiteral("Photos"), this,
@@ -383,7 +362,7 @@ void PersonController::editPhoto(const QString& personId) {
 
 void PersonController::addGalleryPhoto(const QString& personId) {
     ViewContext& context = view_.context();
-    const QStringList chosen = context.shell().openFiles(imageFilter());
+    const QStringList chosen = context.shell().openFiles(imageFileFilter());
     if (chosen.isEmpty() || !util::isImagePath(utf8(chosen.first())))
         return;
     importFile(
