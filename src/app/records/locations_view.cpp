@@ -37,15 +37,6 @@ QColor kindColour(const QString& kind) {
     return QColor(QString::fromStdString(records::placeKindColour(utf8(kind))));
 }
 
-QLabel* wrappedLabel(const QString& text, const char* tone = nullptr) {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    if (tone)
-        label->setProperty("tone", tone);
-    return label;
-}
-
 // The first 200 characters of long notes, followed by an ellipsis.
 QString shortNotes(const QString& notes) {
     return notes.size() > kNotesShown ? notes.left(kNotesShown) + QStringLiteral("\u2026") : notes;
@@ -118,7 +109,7 @@ void LocationsView::showSuggestions() {
     title->setProperty("role", "cardTitle");
     head->addWidget(title, 1);
     suggestionRows_->addLayout(head);
-    suggestionRows_->addWidget(wrappedLabel(
+    suggestionRows_->addWidget(plainLabel(
         tr("These places come from your profile and timeline. Add any you'd like to keep here."), "soft"));
     for (const records::LocationSuggestion& s : suggestions_) {
         auto* row = new QWidget;
@@ -131,11 +122,11 @@ void LocationsView::showSuggestions() {
         line->addWidget(pin, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* name = wrappedLabel(QString::fromStdString(s.name));
+        auto* name = plainLabel(QString::fromStdString(s.name));
         name->setProperty("role", "strong");
         name->setObjectName(QStringLiteral("suggestionName"));
         texts->addWidget(name);
-        auto* reason = wrappedLabel(QString::fromStdString(s.reason), "soft");
+        auto* reason = plainLabel(QString::fromStdString(s.reason), "soft");
         reason->setObjectName(QStringLiteral("suggestionReason"));
         texts->addWidget(reason);
         line->addLayout(texts, 1);
@@ -173,11 +164,11 @@ void LocationsView::showPlaces() {
         auto* titles = new QVBoxLayout;
         titles->setSpacing(2);
         const QString name = textOf(place, "name");
-        auto* nameLabel = wrappedLabel(name.isEmpty() ? kindLabel : name);
+        auto* nameLabel = plainLabel(name.isEmpty() ? kindLabel : name);
         nameLabel->setProperty("role", "strong");
         nameLabel->setObjectName(QStringLiteral("placeName"));
         titles->addWidget(nameLabel);
-        auto* kindText = wrappedLabel(kindLabel, "faint");
+        auto* kindText = plainLabel(kindLabel, "faint");
         kindText->setObjectName(QStringLiteral("placeKind"));
         titles->addWidget(kindText);
         top->addLayout(titles, 1);
@@ -195,12 +186,12 @@ void LocationsView::showPlaces() {
         top->addWidget(remove, 0, Qt::AlignTop);
         body->addLayout(top);
         if (const QString address = textOf(place, "address"); !address.isEmpty()) {
-            auto* label = wrappedLabel(address, "soft");
+            auto* label = plainLabel(address, "soft");
             label->setObjectName(QStringLiteral("placeAddress"));
             body->addWidget(label);
         }
         if (const QString notes = textOf(place, "notes"); !notes.isEmpty()) {
-            auto* label = wrappedLabel(shortNotes(notes), "soft");
+            auto* label = plainLabel(shortNotes(notes), "soft");
             label->setObjectName(QStringLiteral("placeNotes"));
             body->addWidget(label);
         }

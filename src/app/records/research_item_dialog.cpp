@@ -43,15 +43,6 @@ const ThemeTokens& tokens() {
     return ThemeController::instance() ? ThemeController::instance()->tokens() : ThemeTokens::light();
 }
 
-QLabel* textLabel(const QString& text, const char* tone = nullptr) {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    if (tone)
-        label->setProperty("tone", tone);
-    return label;
-}
-
 QPixmap squareThumbnail(const QString& path, int size) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -157,12 +148,12 @@ void ResearchItemDialog::rebuild() {
             new Badge(badgeText(status, qstr(model::labelOf(model::researchStatuses(), utf8(status)))),
                       researchStatusTone(status)));
     if (const QString date = textOf(record, "date"); !date.isEmpty())
-        chips->addWidget(textLabel(date, "soft"));
+        chips->addWidget(plainLabel(date, "soft"));
     chips->addStretch();
     rows_->addLayout(chips);
 
     if (const QString description = textOf(record, "description"); !description.isEmpty())
-        rows_->addWidget(textLabel(description));
+        rows_->addWidget(plainLabel(description));
 
     QStringList aka;
     for (const auto& name : listOf(record, "localizedNames")) {
@@ -173,7 +164,7 @@ void ResearchItemDialog::rebuild() {
                         : text + QStringLiteral(" (") + textOf(name, "language") + u')');
     }
     if (!aka.isEmpty())
-        rows_->addWidget(textLabel(tr("Also known as: ") + aka.join(QStringLiteral(" \u00b7 ")), "soft"));
+        rows_->addWidget(plainLabel(tr("Also known as: ") + aka.join(QStringLiteral(" \u00b7 ")), "soft"));
 
     // The tree person this person item is about.
     const Json* treePerson = nullptr;
@@ -222,10 +213,10 @@ void ResearchItemDialog::rebuild() {
         }
         if (count == 0)
             photos->addWidget(
-                textLabel(tr("No photos from My Gallery linked yet. Use \u201cLink a photo\u201d to pull "
-                             "one in \u2014 or add a photo as an attachment below and choose \u201cAdd "
-                             "to Gallery\u201d."),
-                          "soft"));
+                plainLabel(tr("No photos from My Gallery linked yet. Use \u201cLink a photo\u201d to pull "
+                              "one in \u2014 or add a photo as an attachment below and choose \u201cAdd "
+                              "to Gallery\u201d."),
+                           "soft"));
         else
             photos->addWidget(grid);
         photos->addWidget(link, 0, Qt::AlignLeft);
@@ -271,7 +262,7 @@ void ResearchItemDialog::rebuild() {
         for (const Json* contact : contacts)
             flow->addWidget(itemChip(*contact));
         if (contacts.empty())
-            box->addWidget(textLabel(tr("No calls or messages logged for this person yet."), "soft"));
+            box->addWidget(plainLabel(tr("No calls or messages logged for this person yet."), "soft"));
         else
             box->addWidget(chipsBox);
         if (kind == u"person") {
@@ -295,10 +286,10 @@ void ResearchItemDialog::rebuild() {
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
             const QString label = textOf(link, "label");
-            auto* name = textLabel(label.isEmpty() ? tr("Link") : label);
+            auto* name = plainLabel(label.isEmpty() ? tr("Link") : label);
             name->setProperty("role", "strong");
             row->addWidget(name);
-            auto* address = textLabel(url, "soft");
+            auto* address = plainLabel(url, "soft");
             address->setObjectName(QStringLiteral("linkAddress"));
             row->addWidget(address, 1);
             auto* copy = new QToolButton;
@@ -326,9 +317,9 @@ void ResearchItemDialog::rebuild() {
         grid->setVerticalSpacing(6);
         int row = 0;
         for (const auto& [label, value] : filled) {
-            auto* name = textLabel(label, "soft");
+            auto* name = plainLabel(label, "soft");
             grid->addWidget(name, row, 0, Qt::AlignTop);
-            auto* text = textLabel(value);
+            auto* text = plainLabel(value);
             text->setObjectName(QStringLiteral("fieldValue"));
             grid->addWidget(text, row, 1);
             ++row;
@@ -356,7 +347,7 @@ void ResearchItemDialog::rebuild() {
                                 : iconPixmap(folder ? QStringLiteral("folder") : QStringLiteral("file-text"),
                                              t.textSoft, 20));
             row->addWidget(picture);
-            row->addWidget(textLabel(textOf(attachment, "fileName")), 1);
+            row->addWidget(plainLabel(textOf(attachment, "fileName")), 1);
             if (missing) {
                 auto* gone = new Badge(tr("missing"), Tone::Danger);
                 gone->setObjectName(QStringLiteral("attachmentMissing"));
@@ -407,7 +398,7 @@ void ResearchItemDialog::rebuild() {
         QStringList tags;
         for (const auto& tag : listOf(record, "tags"))
             tags << QStringLiteral("#") + QString::fromStdString(model::textOf(tag));
-        rows_->addWidget(textLabel(tags.join(QStringLiteral("  ")), "soft"));
+        rows_->addWidget(plainLabel(tags.join(QStringLiteral("  ")), "soft"));
     }
 
     // Linked items by group.
@@ -421,7 +412,7 @@ void ResearchItemDialog::rebuild() {
         for (int g = 0; g < 5; ++g) {
             if (groups[g].empty())
                 continue;
-            box->addWidget(textLabel(groupNames[g], "faint"));
+            box->addWidget(plainLabel(groupNames[g], "faint"));
             auto* chipsBox = new QWidget;
             auto* flow = new FlowLayout(chipsBox, 6);
             flow->setContentsMargins(0, 0, 0, 0);
@@ -431,7 +422,7 @@ void ResearchItemDialog::rebuild() {
         }
     }
 
-    auto* stamps = textLabel(
+    auto* stamps = plainLabel(
         tr("Added %1 \u00b7 Updated %2")
             .arg(localDateOf(textOf(record, "createdAt")), localDateOf(textOf(record, "updatedAt"))),
         "faint");
@@ -456,7 +447,7 @@ void ResearchItemDialog::addPersonCard(const Json& person) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     const QString name = personName(person);
-    auto* nameLabel = textLabel(name.isEmpty() ? tr("Unnamed person") : name);
+    auto* nameLabel = plainLabel(name.isEmpty() ? tr("Unnamed person") : name);
     nameLabel->setObjectName(QStringLiteral("personCardName"));
     nameLabel->setProperty("role", "strong");
     texts->addWidget(nameLabel);
@@ -469,7 +460,7 @@ void ResearchItemDialog::addPersonCard(const Json& person) {
         where << relation;
     if (!group.isEmpty())
         where << group;
-    texts->addWidget(textLabel(
+    texts->addWidget(plainLabel(
         where.isEmpty() ? tr("In your family tree") : where.join(QStringLiteral(" \u00b7 ")), "soft"));
     QStringList dates;
     for (const char* key : {"birthDate", "deathDate"})
@@ -479,7 +470,7 @@ void ResearchItemDialog::addPersonCard(const Json& person) {
     if (const QString place = textOf(person, "location"); !place.isEmpty())
         life += (life.isEmpty() ? QString() : QStringLiteral(" \u00b7 ")) + place;
     if (!life.isEmpty())
-        texts->addWidget(textLabel(life, "faint"));
+        texts->addWidget(plainLabel(life, "faint"));
     head->addLayout(texts, 1);
     auto* marker = new Badge(tr("Family tree"), Tone::Accent);
     head->addWidget(marker, 0, Qt::AlignTop);
@@ -492,7 +483,7 @@ void ResearchItemDialog::addPersonCard(const Json& person) {
     const family::ImmediateFamily relatives =
         family::immediateFamily(person, false, everyone, store.list(Collection::Relationships));
     if (!relatives.empty()) {
-        auto* heading = textLabel(tr("Immediate family"), "faint");
+        auto* heading = plainLabel(tr("Immediate family"), "faint");
         column->addWidget(heading);
         auto* grid = new QGridLayout;
         grid->setHorizontalSpacing(16);
@@ -502,8 +493,8 @@ void ResearchItemDialog::addPersonCard(const Json& person) {
              {&relatives.parents, &relatives.partners, &relatives.siblings, &relatives.children})
             for (const family::FamilyMember& member : *members) {
                 const QString memberName = member.person ? personName(*member.person) : QString();
-                auto* line = textLabel((memberName.isEmpty() ? tr("Unknown") : memberName) +
-                                       QStringLiteral(" \u2014 ") + QString::fromStdString(member.label));
+                auto* line = plainLabel((memberName.isEmpty() ? tr("Unknown") : memberName) +
+                                        QStringLiteral(" \u2014 ") + QString::fromStdString(member.label));
                 line->setObjectName(QStringLiteral("familyMemberLine"));
                 grid->addWidget(line, index / 2, index % 2);
                 ++index;
@@ -512,12 +503,12 @@ void ResearchItemDialog::addPersonCard(const Json& person) {
     }
 
     // The person's gallery photos.
-    column->addWidget(textLabel(tr("Gallery"), "faint"));
+    column->addWidget(plainLabel(tr("Gallery"), "faint"));
     const auto photos =
         family::galleryPhotosOf(store.list(Collection::Documents), utf8(textOf(person, "id")));
     if (photos.empty()) {
         column->addWidget(
-            textLabel(tr("No photos yet. Photos added here also appear on the family tree."), "soft"));
+            plainLabel(tr("No photos yet. Photos added here also appear on the family tree."), "soft"));
     } else {
         auto* strip = new QWidget;
         auto* flow = new FlowLayout(strip, 6);
@@ -538,7 +529,7 @@ void ResearchItemDialog::addPersonCard(const Json& person) {
     addPhoto->setEnabled(!addingPhoto_);
     column->addWidget(addPhoto, 0, Qt::AlignLeft);
     if (!photoError_.isEmpty()) {
-        auto* error = textLabel(photoError_, "danger");
+        auto* error = plainLabel(photoError_, "danger");
         error->setObjectName(QStringLiteral("personPhotoError"));
         column->addWidget(error);
     }
@@ -641,7 +632,7 @@ void ResearchItemDialog::openLinkPicker() {
     }
     if (offered == 0)
         dialog->body()->addWidget(
-            textLabel(tr("No more photos to link. Add photos in My Gallery first."), "soft"));
+            plainLabel(tr("No more photos to link. Add photos in My Gallery first."), "soft"));
     else
         dialog->body()->addWidget(grid);
     dialog->open();

@@ -1,5 +1,6 @@
 #include "app/ui/layout_tools.h"
 
+#include <QLabel>
 #include <QLayout>
 #include <QWidget>
 
@@ -15,6 +16,15 @@ void clearLayout(QLayout* layout) {
         }
         delete item;
     }
+}
+
+QLabel* plainLabel(const QString& text, const char* tone) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    if (tone)
+        label->setProperty("tone", tone);
+    return label;
 }
 
 } // namespace kh::app
