@@ -5,6 +5,7 @@
 #include "core/gedcom/import_plan.h"
 #include "core/gedcom/parser.h"
 #include "core/gedcom/writer.h"
+#include "core/library/byte_list.h"
 #include "core/library/commands.h"
 #include "core/model/store.h"
 
@@ -194,11 +195,8 @@ int runExport(const std::vector<std::string>& args, Io& io) {
         io.out.flush();
         return ExitOk;
     }
-    Json bytes = Json::array();
-    for (unsigned char c : text)
-        bytes.push_back(c);
     const auto answer = library::makeCommandTable()->call(
-        "write_binary", {{"dest", opts.values["-o"]}, {"bytes", std::move(bytes)}});
+        "write_binary", {{"dest", opts.values["-o"]}, {"bytes", library::byteList(text)}});
     if (!answer) {
         io.err << (answer.error().empty() ? "Could not export GEDCOM." : answer.error()) << "\n";
         return ExitFailed;

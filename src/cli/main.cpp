@@ -23,7 +23,10 @@ const std::vector<Subcommand>& subcommands() {
          "export timeline -o FILE.pdf\n                       write the timeline of the active library as a "
          "PDF\n"
          "export note NOTE_ID -o FILE.pdf|.doc|.html|.md|.txt\n"
-         "                       write one note as a PDF, Word document, web page, Markdown or text",
+         "                       write one note as a PDF, Word document, web page, Markdown or text\n"
+         "export research -o FILE.pdf|.doc|.zip [--prepared-for NAME] [--attachments]\n"
+         "                       write My Research as a PDF (attachments as pages), a Word document,\n"
+         "                       or a ZIP of the Word document and every attached PDF and image",
          runDocumentExport},
         {"draw",
          "draw [FILE] --side birth|adoptive|foster|both [--max-gen N] [--no-cousins] [--style cards|names]\n"

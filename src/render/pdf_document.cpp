@@ -195,6 +195,10 @@ void PdfDocument::line(double x1, double y1, double x2, double y2, const QColor&
     painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
+void PdfDocument::rect(double x, double y, double width, double height, const QColor& colour) {
+    parts_->painter.fillRect(QRectF(x, y, width, height), colour);
+}
+
 void PdfDocument::image(double x, double y, double width, double height, const QImage& image) {
     parts_->painter.drawImage(QRectF(x, y, width, height), image);
 }

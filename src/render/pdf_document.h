@@ -57,6 +57,8 @@ public:
     QStringList wrap(const QString& text, double width, const TextStyle& style) const;
     double textWidth(const QString& text, const TextStyle& style) const;
     void line(double x1, double y1, double x2, double y2, const QColor& colour, double width = 1);
+    // Fills the rectangle whose top left corner is (x, y).
+    void rect(double x, double y, double width, double height, const QColor& colour);
     // Draws `image` into the rectangle whose top left corner is (x, y), `width` by `height` points.
     void image(double x, double y, double width, double height, const QImage& image);
     void newPage();

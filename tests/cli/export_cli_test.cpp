@@ -1,5 +1,5 @@
-// `kinhaven-cli export timeline -o FILE.pdf` on a real library: the file, its printed texts, and
-// the failures a user can meet.
+// `kinhaven-cli export timeline|note|research` on a real library: the files, their printed texts,
+// and the failures a user can meet.
 #include "core/library/library_folder.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
@@ -63,7 +63,9 @@ TEST(CliExport, BadArgumentsAndUnwritableDestination) {
     Cli cli;
     for (const std::vector<std::string>& args : {std::vector<std::string>{"export"},
                                                  {"export", "timeline"},
-                                                 {"export", "research", "-o", "x.pdf"},
+                                                 {"export", "research", "-o", "x.txt"},
+                                                 {"export", "research", "-o", "x.doc", "--attachments"},
+                                                 {"export", "research", "--attachments"},
                                                  {"export", "timeline", "x.pdf"}}) {
         EXPECT_EQ(cli(args).status, 2);
     }
@@ -116,4 +118,54 @@ TEST(CliExport, NoteInEachFormat) {
     EXPECT_NE(r.err.find("note_nope"), std::string::npos) << r.err;
     EXPECT_EQ(cli({"export", "note", id, "-o", path("docx")}).status, 2);
     EXPECT_EQ(cli({"export", "note", id, path("txt")}).status, 2);
+}
+
+TEST(CliExport, ResearchAsPdfWordAndZip) {
+    Cli cli;
+    const std::string folder = (cli.home.path() / "Test").string();
+    ASSERT_TRUE(kh::library::initialiseLibrary(folder, "Test").ok());
+    ASSERT_EQ(cli({"call", "set_active_library", Json{{"path", folder}}.dump()}).status, 0);
+    const std::string scan = (cli.home.path() / "scan:1.pdf").string();
+    ASSERT_EQ(cli({"export", "timeline", "-o", scan}).status, 0); // any real PDF serves as an attachment
+    const Json actions = Json::array(
+        {Json{{"action", "addResearchFolder"}, {"args", {"Agencies"}}},
+         Json{{"action", "addInformation"},
+              {"args",
+               {{{"type", "dna-match"},
+                 {"title", "Двоюродный брат"},
+                 {"folder", "Agencies"},
+                 {"fields", {{"company", "23andme"}}},
+                 {"notes", "**bold**"},
+                 {"attachments",
+                  {{{"path", scan}, {"fileName", "scan:1.pdf"}, {"ext", "pdf"}, {"kind", "file"}},
+                   {{"path", scan}, {"fileName", "scan:1.pdf"}, {"ext", "pdf"}, {"kind", "file"}}}}}}}}});
+    ASSERT_EQ(cli({"apply", "-"}, actions.dump()).status, 0);
+    const auto path = [&](const std::string& name) {
+        return (cli.home.path() / name).string();
+    };
+
+    auto r = cli({"export", "research", "-o", path("r.pdf"), "--prepared-for", "Jane", "--attachments"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto text = runProcess("/usr/bin/pdftotext", {path("r.pdf"), "-"});
+    if (text.status == 0) {
+        for (const char* expected :
+             {"Prepared for Jane", "Agencies", "Двоюродный брат", "Testing company: 23andme", "**bold**",
+              "2 files attached to your research.", "scan:1.pdf — from"})
+            EXPECT_NE(text.out.find(expected), std::string::npos) << expected << " in\n" << text.out;
+    }
+    ASSERT_EQ(cli({"export", "research", "-o", path("again.pdf"), "--prepared-for", "Jane", "--attachments"})
+                  .status,
+              0);
+    EXPECT_TRUE(kh::test::readFile(path("again.pdf")) == kh::test::readFile(path("r.pdf")));
+
+    ASSERT_EQ(cli({"export", "research", "-o", path("r.doc")}).status, 0);
+    const std::string word = kh::test::readFile(path("r.doc"));
+    EXPECT_NE(word.find("<span class=\"label\">Testing company:</span> 23andme"), std::string::npos);
+    EXPECT_EQ(word.find("attached"), std::string::npos);
+
+    ASSERT_EQ(cli({"export", "research", "-o", path("r.zip")}).status, 0);
+    const auto listing = runProcess("/usr/bin/unzip", {"-Z1", path("r.zip")});
+    if (listing.status == 0)
+        EXPECT_EQ(listing.out,
+                  "Research Document Export.doc\nattachments/01-scan_1.pdf\nattachments/02-scan_1.pdf\n");
 }

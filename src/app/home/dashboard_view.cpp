@@ -28,10 +28,6 @@ namespace kh::app {
 
 namespace {
 
-const ThemeTokens& tokens() {
-    return ThemeController::instance() ? ThemeController::instance()->tokens() : ThemeTokens::light();
-}
-
 QColor accentOf(const Json& profile) {
     const QColor accent(home::accentColour(profile));
     return accent.isValid() ? accent : kDefaultAccent;

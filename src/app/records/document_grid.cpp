@@ -16,10 +16,6 @@ namespace {
 constexpr int kPad = 14;
 constexpr int kDescriptionShown = 110;
 
-const ThemeTokens& tokens() {
-    return ThemeController::instance() ? ThemeController::instance()->tokens() : ThemeTokens::light();
-}
-
 QFont fontOf(const QWidget* widget, int pixelSize, int weight) {
     QFont font = widget->font();
     font.setPixelSize(pixelSize);

@@ -32,8 +32,7 @@ FolderPicker::FolderPicker(QWidget* host, const Json& folder, const std::vector<
     empty_->setWordWrap(true);
     body()->addWidget(empty_);
 
-    const QColor ink =
-        ThemeController::instance() ? ThemeController::instance()->tokens().textSoft : QColor(Qt::gray);
+    const QColor ink = tokens().textSoft;
     for (const Json* document : documents) {
         if (textOf(*document, "folderId") == folderId)
             continue;

@@ -13,9 +13,6 @@ namespace kh::app {
 
 namespace {
 const QColor kOutline(0x28, 0x46, 0x6b);
-const ThemeTokens& tokens() {
-    return ThemeController::instance() ? ThemeController::instance()->tokens() : ThemeTokens::light();
-}
 } // namespace
 
 GalleryGrid::GalleryGrid(QWidget* parent)

@@ -29,10 +29,6 @@ constexpr int kCardMinWidth = 300;
 constexpr int kGridSpacing = 16;
 constexpr int kNotesShown = 200;
 
-const ThemeTokens& tokens() {
-    return ThemeController::instance() ? ThemeController::instance()->tokens() : ThemeTokens::light();
-}
-
 QColor kindColour(const QString& kind) {
     return QColor(QString::fromStdString(records::placeKindColour(utf8(kind))));
 }

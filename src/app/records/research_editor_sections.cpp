@@ -43,10 +43,6 @@ namespace kh::app {
 
 namespace {
 
-const ThemeTokens& tokens() {
-    return ThemeController::instance() ? ThemeController::instance()->tokens() : ThemeTokens::light();
-}
-
 std::string newId(std::string_view prefix) {
     static model::Stamps stamps;
     return stamps.recordId(prefix);

@@ -22,10 +22,6 @@ namespace kh::app {
 
 namespace {
 
-const ThemeTokens& tokens() {
-    return ThemeController::instance() ? ThemeController::instance()->tokens() : ThemeTokens::light();
-}
-
 // A name field that ends once: Enter or leaving it accepts, Escape cancels.
 class NameEdit : public QLineEdit {
 public:

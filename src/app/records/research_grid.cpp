@@ -29,10 +29,6 @@ constexpr int kMinCardWidth = 280;
 constexpr int kPad = 14;
 constexpr int kHeadSize = 36;
 
-const ThemeTokens& tokens() {
-    return ThemeController::instance() ? ThemeController::instance()->tokens() : ThemeTokens::light();
-}
-
 bool isJpgOrPng(const Json& attachment) {
     const QString ext = textOf(attachment, "ext").toLower();
     return textOf(attachment, "kind") != u"folder" && (ext == u"jpg" || ext == u"jpeg" || ext == u"png");

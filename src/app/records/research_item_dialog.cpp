@@ -39,10 +39,6 @@ namespace kh::app {
 
 namespace {
 
-const ThemeTokens& tokens() {
-    return ThemeController::instance() ? ThemeController::instance()->tokens() : ThemeTokens::light();
-}
-
 QPixmap squareThumbnail(const QString& path, int size) {
     QImageReader reader(path);
     reader.setAutoTransform(true);

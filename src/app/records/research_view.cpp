@@ -2,6 +2,7 @@
 #include "app/context/store_adapter.h"
 #include "app/records/editor_footer.h"
 #include "app/records/research_editor.h"
+#include "app/records/research_export_dialog.h"
 #include "app/records/research_grid.h"
 #include "app/records/research_item_dialog.h"
 #include "app/records/research_text.h"
@@ -32,10 +33,6 @@ namespace kh::app {
 
 namespace {
 
-const ThemeTokens& tokens() {
-    return ThemeController::instance() ? ThemeController::instance()->tokens() : ThemeTokens::light();
-}
-
 QLabel* counterValue(const char* name) {
     auto* label = new QLabel(QStringLiteral("0"));
     label->setObjectName(QString::fromLatin1(name));
@@ -54,7 +51,7 @@ ResearchView::ResearchView(ViewContext& context)
     export_->setObjectName(QStringLiteral("exportResearch"));
     export_->setToolTip(tr("Export your research as a document"));
     header()->addAction(export_);
-    connect(export_, &QPushButton::clicked, this, &ResearchView::exportRequested);
+    connect(export_, &QPushButton::clicked, this, &ResearchView::openExport);
 
     auto* banner = new NoticeBar(NoticeBar::Tone::Info,
                                  tr("My Research \u2014 Everything here stays on your computer."));
@@ -540,6 +537,12 @@ void ResearchView::openKindPicker() {
     }
     dialog->body()->addLayout(grid);
     dialog->open();
+}
+
+ResearchExportDialog* ResearchView::openExport() {
+    auto* dialog = new ResearchExportDialog(window(), context());
+    dialog->open();
+    return dialog;
 }
 
 } // namespace kh::app

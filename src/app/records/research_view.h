@@ -19,6 +19,7 @@ namespace kh::app {
 class EmptyState;
 class FlowLayout;
 class ResearchGrid;
+class ResearchExportDialog;
 class ResearchItemDialog;
 class ResearchModel;
 class Select;
@@ -47,6 +48,8 @@ public:
     void openEditor(const QString& itemId); // an existing item
     void openNewEditor(const QString& kind);
     void openKindPicker();
+    // "Export your research" (what the header's "Export" opens).
+    ResearchExportDialog* openExport();
 
     const records::ResearchFilter& filter() const { return filter_; }
     ResearchModel* model() const { return model_; }
@@ -62,10 +65,6 @@ public:
     QWidget* counters() const { return counters_; }
     QPushButton* exportButton() const { return export_; }
     ResearchItemDialog* itemDialog() const; // the open item view, if any
-
-Q_SIGNALS:
-    // The header's "Export" (the research export dialog listens).
-    void exportRequested();
 
 protected:
     void refresh(const model::StoreChange& change) override;

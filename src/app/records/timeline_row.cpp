@@ -20,10 +20,6 @@ constexpr int kDotTop = 20; // centre of the dot from the top of the row
 constexpr int kDot = 12;
 constexpr int kGap = 12; // space between cards, drawn through by the line
 
-const ThemeTokens& tokens() {
-    return ThemeController::instance() ? ThemeController::instance()->tokens() : ThemeTokens::light();
-}
-
 QToolButton* iconButton(const QString& tip) {
     auto* button = new QToolButton;
     button->setToolTip(tip);

@@ -4,6 +4,7 @@
 #include "app/context/shell_services.h"
 #include "app/context/store_adapter.h"
 #include "core/gedcom/writer.h"
+#include "core/library/byte_list.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -77,11 +78,8 @@ void DeleteTreeCard::exportBackup() {
     if (!dest)
         return;
     const std::string text = gedcom::buildGedcom(store.document(), {"both", true});
-    Json bytes = Json::array();
-    for (const char c : text)
-        bytes.push_back(static_cast<unsigned char>(c));
-    context().commands().call("write_binary", {{"dest", utf8(*dest)}, {"bytes", std::move(bytes)}}, this,
-                              [this](const library::Answer& answer) {
+    context().commands().call("write_binary", {{"dest", utf8(*dest)}, {"bytes", library::byteList(text)}},
+                              this, [this](const library::Answer& answer) {
                                   // The command's own text is not shown here.
                                   Q_EMIT pageMessage(answer ? tr("Saved a GEDCOM backup of your family tree.")
                                                             : tr("Could not export a backup."));

@@ -45,10 +45,6 @@ constexpr double kRoom = 20000;   // empty scene around the chart, so any card c
 constexpr int kClickSlop = 4;     // pixels a press may move and still be a click
 constexpr int kPhotoPixels = 104; // card photos are kept at twice their drawn size
 
-const ThemeTokens& tokens() {
-    return ThemeController::instance() ? ThemeController::instance()->tokens() : ThemeTokens::light();
-}
-
 // A photo scaled to cover a square and cut to a circle.
 QImage roundPhoto(const QString& path) {
     QImageReader reader(path);

@@ -22,11 +22,6 @@ namespace {
 constexpr int kRowHeight = 44;
 constexpr int kListHeight = 320;
 
-const ThemeTokens& tokens() {
-    const ThemeController* theme = ThemeController::instance();
-    return theme ? theme->tokens() : ThemeTokens::light();
-}
-
 // One candidate drawn as a button: the name in bold, "b. YEAR" when known, and a green "Adopted"
 // pill; the chosen one outlined. Painted rather than made of widgets so that a search over a big
 // file redraws at once.

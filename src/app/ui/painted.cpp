@@ -9,18 +9,10 @@
 
 namespace kh::app {
 
-namespace {
-
-const ThemeTokens& currentTokens() {
-    return ThemeController::instance() ? ThemeController::instance()->tokens() : ThemeTokens::light();
-}
-
-} // namespace
-
 IconTile::IconTile(const QString& iconName, int size, QWidget* parent)
     : QWidget(parent)
     , iconName_(iconName)
-    , colour_(currentTokens().accent) {
+    , colour_(tokens().accent) {
     setFixedSize(size, size);
 }
 
@@ -44,7 +36,7 @@ void IconTile::paintEvent(QPaintEvent*) {
 
 Dot::Dot(int size, QWidget* parent)
     : QWidget(parent)
-    , colour_(currentTokens().accent) {
+    , colour_(tokens().accent) {
     setFixedSize(size, size);
 }
 
@@ -63,7 +55,7 @@ void Dot::paintEvent(QPaintEvent*) {
 
 FilledIconButton::FilledIconButton(int size, QWidget* parent)
     : QToolButton(parent)
-    , colour_(currentTokens().accent) {
+    , colour_(tokens().accent) {
     setFixedSize(size, size);
     setCursor(Qt::PointingHandCursor);
 }
@@ -77,11 +69,11 @@ void FilledIconButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.setPen(QPen(currentTokens().surface, 2));
+    p.setPen(QPen(tokens().surface, 2));
     p.setBrush(underMouse() ? colour_.darker(110) : colour_);
     p.drawRoundedRect(box, 8, 8);
     if (hasFocus()) {
-        p.setPen(QPen(currentTokens().accentText, 1.5));
+        p.setPen(QPen(tokens().accentText, 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
     }
@@ -101,7 +93,7 @@ SwatchButton::SwatchButton(const QColor& colour, int size, QWidget* parent)
 void SwatchButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ThemeTokens& t = currentTokens();
+    const ThemeTokens& t = tokens();
     const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     p.setPen(isChecked() ? QPen(t.text, 3) : hasFocus() ? QPen(t.accent, 2) : Qt::NoPen);
     p.setBrush(colour_);

@@ -5,6 +5,7 @@
 #include "app/context/shell_services.h"
 #include "app/context/view_context.h"
 #include "app/ui/thumbnail_service.h"
+#include "core/library/byte_list.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -223,12 +224,12 @@ void PhotoViewer::download() {
             }
             const QByteArray bytes =
                 QByteArray::fromBase64(QByteArray::fromStdString(answer->get<std::string>()));
-            Json list = Json::array();
-            for (char c : bytes)
-                list.push_back(static_cast<unsigned char>(c));
             context_.commands().call(
-                "write_binary", {{"dest", utf8(*dest)}, {"bytes", list}}, this,
-                [this](const library::Answer& written) { Q_EMIT downloaded(written.ok()); });
+                "write_binary",
+                {{"dest", utf8(*dest)},
+                 {"bytes",
+                  library::byteList(std::string_view(bytes.constData(), std::size_t(bytes.size())))}},
+                this, [this](const library::Answer& written) { Q_EMIT downloaded(written.ok()); });
         });
 }
 

@@ -112,6 +112,10 @@ const ThemeTokens& ThemeTokens::darkTokens() {
     return t;
 }
 
+const ThemeTokens& tokens() {
+    return ThemeController::instance() ? ThemeController::instance()->tokens() : ThemeTokens::light();
+}
+
 QString styleSheetFor(const ThemeTokens& t) {
     QString css = QStringLiteral(R"(
 QWidget { color: @text; font-size: 13px; }
@@ -136,6 +140,7 @@ QLabel[role="cardTitle"] { font-size: 15px; font-weight: 700; }
 QLabel[tone="soft"] { color: @textSoft; }
 QLabel[tone="faint"] { color: @textFaint; }
 QLabel[tone="danger"] { color: @danger; }
+QLabel[tone="accent"] { color: @accent; font-weight: 600; }
 QLabel[tone="ok"] { color: @ok; font-weight: 600; }
 QFrame#updateBox { background: @accentSoft; border: 1px solid @border; border-radius: @radiuspx; }
 QLabel[role="fieldLabel"] { color: @textSoft; font-weight: 600; font-size: 12px; }

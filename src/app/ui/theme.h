@@ -53,9 +53,12 @@ struct ThemeTokens {
     static const ThemeTokens& forScheme(bool dark) { return dark ? darkTokens() : light(); }
 };
 
+// The tokens of the theme the application shows (light when no theme controller runs).
+const ThemeTokens& tokens();
+
 // The application style sheet for a palette. Widgets choose a look with dynamic properties:
 // QPushButton[variant="primary|secondary|danger|ghost|icon"], QFrame[card="true"],
-// QLabel[tone="soft|faint|danger"], QLabel[role="title|subtitle|section"].
+// QLabel[tone="soft|faint|danger|accent"], QLabel[role="title|subtitle|section"].
 QString styleSheetFor(const ThemeTokens& tokens);
 
 // Applies the style sheet again to `widget` and its children after a look-choosing property changed.

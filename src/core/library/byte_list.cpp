@@ -3,11 +3,7 @@
 namespace kh::library {
 
 nlohmann::ordered_json byteList(std::string_view bytes) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    list.get_ref<nlohmann::ordered_json::array_t&>().reserve(bytes.size());
-    for (char c : bytes)
-        list.push_back(static_cast<unsigned char>(c));
-    return list;
+    return nlohmann::ordered_json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 } // namespace kh::library

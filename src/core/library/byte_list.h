@@ -1,4 +1,5 @@
-// Bytes as a bytes argument of a command (a list of numbers 0-255), as write_binary takes them.
+// Bytes as a bytes argument of a command, as write_binary takes them: one binary value (commands
+// given JSON text take the same bytes as a list of numbers 0-255).
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -194,6 +194,11 @@ Result<CommandArgs> CommandTable::decode(const CommandSpec& spec, const Json& ar
             out.textList_[arg.key] = value->get<std::vector<std::string>>();
             break;
         case ArgType::Bytes: {
+            if (value->is_binary()) { // bytes handed over in this process, without a number per byte
+                const auto& binary = value->get_binary();
+                out.bytes_[arg.key] = std::vector<std::uint8_t>(binary.begin(), binary.end());
+                break;
+            }
             if (!value->is_array())
                 return wrongType();
             std::vector<std::uint8_t> bytes;

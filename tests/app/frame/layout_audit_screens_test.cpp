@@ -9,6 +9,7 @@
 #include "app/records/locations_view.h"
 #include "app/records/note_export_dialog.h"
 #include "app/records/notes_view.h"
+#include "app/records/research_export_dialog.h"
 #include "app/records/research_view.h"
 #include "app/records/sample_files.h"
 #include "app/records/timeline_view.h"
@@ -357,14 +358,27 @@ TEST(LayoutAuditScreens, ResearchItemViewEditorsAndKindPicker) {
          {"links", {{{"id", "lnk_1"}, {"label", "Profile"}, {"url", "https://example.org/kari"}}}},
          {"fields", {{"birthYear", "1961"}, {"relationship", "Birth mother"}}},
          {"confidence", "likely"},
-         {"status", "researching"}});
+         {"status", "researching"},
+         {"attachments",
+          {{{"id", "att_1"},
+            {"path", "/nowhere/agency-letter.pdf"},
+            {"fileName", "agency-letter.pdf"},
+            {"ext", "pdf"},
+            {"storageMode", "link"},
+            {"kind", "file"}},
+           {{"id", "att_2"},
+            {"path", "/nowhere/birth-certificate-scan.jpg"},
+            {"fileName", "birth-certificate-scan.jpg"},
+            {"ext", "jpg"},
+            {"storageMode", "link"},
+            {"kind", "file"}}}}});
     const QString personId = QString::fromStdString(person["id"].get<std::string>());
     window.settle();
     QPointer<kh::app::ModalDialog> open;
     auto show = [&window, &open](const std::function<void(kh::app::ResearchView*)>& act) {
         return [&window, &open, act] {
-            if (open)
-                open->dismiss();
+            for (kh::app::ModalDialog* dialog : window.frame.findChildren<kh::app::ModalDialog*>())
+                dialog->dismiss();
             QTest::qWait(10);
             window.frame.setRoute(QStringLiteral("information"));
             act(qobject_cast<kh::app::ResearchView*>(window.frame.viewFor(QStringLiteral("information"))));
@@ -380,6 +394,13 @@ TEST(LayoutAuditScreens, ResearchItemViewEditorsAndKindPicker) {
         {QStringLiteral("add-contact"), show([](kh::app::ResearchView* v) { v->openNewEditor("contact"); })},
         {QStringLiteral("add-social"), show([](kh::app::ResearchView* v) { v->openNewEditor("social"); })},
         {QStringLiteral("kind-picker"), show([](kh::app::ResearchView* v) { v->openKindPicker(); })},
+        {QStringLiteral("export"),
+         show([](kh::app::ResearchView* v) { v->openExport()->withAttachments()->click(); })},
+        {QStringLiteral("export-chooser"), show([](kh::app::ResearchView* v) {
+             auto* dialog = v->openExport();
+             dialog->withAttachments()->click();
+             dialog->openChooser();
+         })},
     };
     auditEverywhere(
         window, QStringLiteral("research"),

@@ -15,11 +15,6 @@ namespace kh::app {
 
 namespace {
 
-const ThemeTokens& tokens() {
-    const ThemeController* theme = ThemeController::instance();
-    return theme ? theme->tokens() : ThemeTokens::light();
-}
-
 QRectF fitted(const QSizeF& image, const QRectF& box) {
     if (image.isEmpty())
         return {};
