@@ -79,6 +79,8 @@ public:
     int documentCount() const; // documents that are not gallery photos
 
     bool hasUnsavedChanges() const { return store_->hasUnsavedChanges(); }
+    // A save is reading the document now; a change made now would hold this thread until it is done.
+    bool isSaveReading() const { return store_->isSaveReading(); }
     std::optional<QString> lastSaveError() const;
     // A message the user must see once (a library file that could not be read was kept aside).
     std::optional<QString> takeNotice();

@@ -11,8 +11,8 @@ NoteEditSession::NoteEditSession(StoreAdapter& store, QObject* parent)
         timer->setSingleShot(true);
     longest_.setInterval(kLongestWaitMs);
     settle_.setInterval(kSettleMs);
-    connect(&pause_, &QTimer::timeout, this, &NoteEditSession::writeNow);
-    connect(&longest_, &QTimer::timeout, this, &NoteEditSession::writeNow);
+    connect(&pause_, &QTimer::timeout, this, &NoteEditSession::writeWhenFree);
+    connect(&longest_, &QTimer::timeout, this, &NoteEditSession::writeWhenFree);
     connect(&settle_, &QTimer::timeout, this, &NoteEditSession::settle);
     connect(&store_, &StoreAdapter::saveFinished, this, [this] {
         if (state_ == State::Saving || state_ == State::Failed)
@@ -65,6 +65,16 @@ bool NoteEditSession::writeNow() {
     return true;
 }
 
+void NoteEditSession::writeWhenFree() {
+    // While a save reads a big library, a write would hold the window (and the typing) until it is
+    // done; the text waits in the editor a moment longer instead.
+    if (store_.isSaveReading()) {
+        pause_.start(kBusyRetryMs);
+        return;
+    }
+    writeNow();
+}
+
 void NoteEditSession::markSaved() {
     settle_.stop();
     setState(State::Saving);
@@ -74,6 +84,10 @@ void NoteEditSession::markSaved() {
 void NoteEditSession::settle() {
     if (settle_.isActive())
         return; // still typing
+    if (hasPending() && store_.isSaveReading()) {
+        settle_.start(kBusyRetryMs);
+        return;
+    }
     writeNow();
     if (state_ == State::Idle || state_ == State::Saved)
         return;

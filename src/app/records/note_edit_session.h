@@ -29,6 +29,8 @@ public:
     static constexpr int kPauseMs = 150;
     // ... and at the latest this long after the first one not yet written.
     static constexpr int kLongestWaitMs = 1000;
+    // While a save is reading the document, a timed write tries again this much later.
+    static constexpr int kBusyRetryMs = 40;
 
     explicit NoteEditSession(StoreAdapter& store, QObject* parent = nullptr);
 
@@ -61,6 +63,8 @@ Q_SIGNALS:
 
 private:
     void changed();
+    // A timed write: done now, unless a save is reading the document.
+    void writeWhenFree();
     void settle();
     void setState(State state);
 

@@ -46,6 +46,12 @@ public:
         return *this;
     }
 
+    // Whether a save is reading it now (a change would wait).
+    bool isBeingRead() const {
+        std::lock_guard lock(mutex_);
+        return readers_ > 0;
+    }
+
     // A save starts reading (on the store's thread, between changes) and stops (on any thread).
     void beginRead() {
         std::lock_guard lock(mutex_);
@@ -66,7 +72,7 @@ private:
     }
 
     Json document_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable idle_;
     int readers_ = 0;
 };
@@ -145,6 +151,8 @@ public:
     void flush();
     // Some change is not known to be on disk yet (waiting, being saved, or its save failed).
     bool hasUnsavedChanges() const { return autosave_.hasUnsavedChanges(); }
+    // A save is serialising the document right now: a change made now waits until it has read it.
+    bool isSaveReading() const { return data_.isBeingRead(); }
     // The failure message of the last save, nothing once a save succeeds.
     const std::optional<std::string>& lastSaveError() const { return lastSaveError_; }
     // Told after every save attempt, whether it reached the library.

@@ -128,22 +128,32 @@ std::string htmlLines(std::string_view text) {
     return out;
 }
 
+// Word processors differ in what they take from a web page: backgrounds and borders of blocks are
+// lost in some, so the bar and the rule are table cells and an item ends with a bordered paragraph.
 const char* const kWordStyle =
     "@page { margin: 2.2cm 2cm 2.2cm 2cm; }\n"
-    "body { font-family: Calibri, 'Segoe UI', Arial, sans-serif; color: #1a1a1a; font-size: 11pt; "
-    "line-height: 1.5; }\n"
-    ".bar { height: 6px; background: #2a4d8f; }\n"
-    "h1 { font-size: 19pt; margin: 18pt 0 4pt; }\n"
-    ".rule { width: 90px; border-top: 2px solid #2a4d8f; margin: 0 0 10pt; }\n"
-    ".meta { color: #555; font-size: 10pt; }\n"
+    "body, h1, h2 { font-family: Calibri, 'Segoe UI', Arial, sans-serif; color: #1a1a1a; }\n"
+    "body { font-size: 11pt; line-height: 1.5; }\n"
+    "p { margin: 0 0 3pt 0; }\n"
+    "h1 { font-size: 19pt; margin: 14pt 0 6pt 0; }\n"
+    ".meta { color: #555; font-size: 10pt; margin-top: 10pt; }\n"
     ".note { color: #555; font-size: 9.5pt; }\n"
-    "h2 { font-size: 14pt; border-bottom: 1px solid #cccccc; padding-bottom: 3pt; margin: 20pt 0 8pt; }\n"
-    ".item { border-bottom: 1px solid #e6e6e6; padding: 6pt 0 8pt; }\n"
-    ".item-title { font-weight: bold; font-size: 12.5pt; margin: 0; }\n"
-    ".item-meta { color: #555; font-size: 10pt; margin: 0 0 4pt; }\n"
+    "h2 { font-size: 14pt; border-bottom: 1px solid #cccccc; padding-bottom: 3pt; margin: 20pt 0 8pt 0; }\n"
+    ".item-title { font-weight: bold; font-size: 12.5pt; margin: 8pt 0 0 0; }\n"
+    ".item-meta { color: #555; font-size: 10pt; margin: 0 0 4pt 0; }\n"
+    ".item-end { border-bottom: 1px solid #e6e6e6; font-size: 4pt; line-height: 1; margin: 0 0 6pt 0; }\n"
     ".label { font-weight: bold; }\n"
     ".tags { color: #555; font-size: 9.5pt; }\n"
     "a { color: #2a4d8f; }\n";
+
+const char* const kBar =
+    "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" border=\"0\"><tr>"
+    "<td bgcolor=\"#2a4d8f\" height=\"6\" style=\"height: 6px; line-height: 6px; font-size: 1px; "
+    "background: #2a4d8f;\"></td></tr></table>\n";
+const char* const kRule =
+    "<table width=\"90\" cellspacing=\"0\" cellpadding=\"0\" border=\"0\"><tr>"
+    "<td bgcolor=\"#2a4d8f\" height=\"2\" style=\"height: 2px; line-height: 2px; font-size: 1px; "
+    "background: #2a4d8f;\"></td></tr></table>\n";
 
 } // namespace
 
@@ -302,8 +312,10 @@ std::string researchWordDocument(const ResearchExport& content, std::string_view
         "<!--[if gte mso 9]><xml><w:WordDocument><w:View>Print</w:View></w:WordDocument></xml><![endif]-->\n"
         "<style>\n";
     out += kWordStyle;
-    out += "</style>\n</head>\n<body>\n<div class=\"bar\">&nbsp;</div>\n<h1>" + html(content.title) +
-           "</h1>\n<div class=\"rule\"></div>\n";
+    out += "</style>\n</head>\n<body>\n";
+    out += kBar;
+    out += "<h1>" + html(content.title) + "</h1>\n";
+    out += kRule;
     std::string meta = "Exported " + std::string(exported);
     const std::string name = trimmed(preparedFor);
     if (!name.empty())
@@ -362,7 +374,7 @@ std::string researchWordDocument(const ResearchExport& content, std::string_view
                     out += (i ? "&nbsp;&nbsp;#" : "#") + html(item.tags[i]);
                 out += "</p>\n";
             }
-            out += "</div>\n";
+            out += "<p class=\"item-end\">&nbsp;</p>\n</div>\n";
         }
     }
     out += "</body>\n</html>\n";

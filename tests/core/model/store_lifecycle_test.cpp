@@ -208,11 +208,13 @@ TEST_F(StoreLifecycle, AChangeWhileASaveSerialisesWaitsForItAndIsSavedNext) {
     s.updateProfile(Json{{"givenName", "Bea"}});
     scheduler.advance(250); // the save starts serialising beside the store, held at the gate
     ASSERT_EQ(aside.worked, 0);
+    EXPECT_TRUE(s.isSaveReading()); // what an editor asks before a write that could wait
     std::thread opener([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         aside.open();
     });
     s.updateProfile(Json{{"givenName", "Cy"}}); // waits until the text of the save is made
+    EXPECT_FALSE(s.isSaveReading());
     // The serialising thread counts its work just after the store may go on: wait for the count
     // (the text saved below shows that the change waited).
     for (int waited = 0; aside.worked == 0 && waited < 5000; ++waited)
