@@ -12,6 +12,7 @@
 #include "app/ui/icons.h"
 #include "app/ui/layout_tools.h"
 #include "app/ui/theme.h"
+#include "app/ui/thumbnail_service.h"
 #include "core/family/chart_design.h"
 #include "core/family/immediate_family.h"
 #include "core/family/person_panel.h"
@@ -28,7 +29,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -38,20 +38,6 @@
 namespace kh::app {
 
 namespace {
-
-QPixmap squareThumbnail(const QString& path, int size) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    if (!reader.canRead())
-        return {};
-    if (const QSize full = reader.size(); full.isValid())
-        reader.setScaledSize(full.scaled(size, size, Qt::KeepAspectRatioByExpanding));
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    const QRect crop((image.width() - size) / 2, (image.height() - size) / 2, size, size);
-    return QPixmap::fromImage(image.copy(crop));
-}
 
 bool isImageExt(const QString& ext) {
     const QString lower = ext.toLower();
@@ -193,11 +179,10 @@ void ResearchItemDialog::rebuild() {
             stack->setSpacing(2);
             auto* picture = new QLabel;
             picture->setFixedSize(88, 88);
-            const QPixmap thumb = squareThumbnail(textOf(*photo, "path"), 88);
-            if (thumb.isNull())
-                picture->setPixmap(iconPixmap(QStringLiteral("camera"), t.textFaint, 28));
-            else
-                picture->setPixmap(thumb);
+            picture->setPixmap(iconPixmap(QStringLiteral("camera"), t.textFaint, 28));
+            ThumbnailService::shared().requestSquare(
+                textOf(*photo, "path"), 88, picture,
+                [picture](const QPixmap& thumb) { picture->setPixmap(thumb); });
             picture->setAlignment(Qt::AlignCenter);
             stack->addWidget(picture);
             auto* unlink = new QPushButton(tr("Unlink"));
@@ -337,11 +322,11 @@ void ResearchItemDialog::rebuild() {
             auto* picture = new QLabel;
             picture->setFixedSize(40, 40);
             picture->setAlignment(Qt::AlignCenter);
-            const QPixmap thumb = image && !missing ? squareThumbnail(path, 40) : QPixmap();
             picture->setPixmap(
-                !thumb.isNull() ? thumb
-                                : iconPixmap(folder ? QStringLiteral("folder") : QStringLiteral("file-text"),
-                                             t.textSoft, 20));
+                iconPixmap(folder ? QStringLiteral("folder") : QStringLiteral("file-text"), t.textSoft, 20));
+            if (image && !missing)
+                ThumbnailService::shared().requestSquare(
+                    path, 40, picture, [picture](const QPixmap& thumb) { picture->setPixmap(thumb); });
             row->addWidget(picture);
             row->addWidget(plainLabel(textOf(attachment, "fileName")), 1);
             if (missing) {
@@ -512,9 +497,10 @@ void ResearchItemDialog::addPersonCard(const Json& person) {
         for (const Json* photo : photos) {
             auto* picture = new QLabel;
             picture->setFixedSize(56, 56);
-            const QPixmap thumb = squareThumbnail(textOf(*photo, "path"), 56);
-            picture->setPixmap(thumb.isNull() ? iconPixmap(QStringLiteral("camera"), t.textFaint, 22)
-                                              : thumb);
+            picture->setPixmap(iconPixmap(QStringLiteral("camera"), t.textFaint, 22));
+            ThumbnailService::shared().requestSquare(
+                textOf(*photo, "path"), 56, picture,
+                [picture](const QPixmap& thumb) { picture->setPixmap(thumb); });
             picture->setAlignment(Qt::AlignCenter);
             flow->addWidget(picture);
         }
@@ -617,8 +603,10 @@ void ResearchItemDialog::openLinkPicker() {
         pick->setProperty("documentId", id);
         pick->setFixedSize(96, 96);
         pick->setIconSize(QSize(88, 88));
-        const QPixmap thumb = squareThumbnail(textOf(document, "path"), 88);
-        pick->setIcon(thumb.isNull() ? icon(QStringLiteral("camera"), tokens().textFaint, 28) : QIcon(thumb));
+        pick->setIcon(icon(QStringLiteral("camera"), tokens().textFaint, 28));
+        ThumbnailService::shared().requestSquare(
+            textOf(document, "path"), 88, pick,
+            [pick](const QPixmap& thumb) { pick->setIcon(QIcon(thumb)); });
         pick->setToolTip(textOf(document, "title"));
         connect(pick, &QToolButton::clicked, dialog, [this, dialog, id] {
             linkPhoto(id);

@@ -79,6 +79,37 @@ std::optional<render::Picture> ThumbnailService::request(const QString& path, QS
     return std::nullopt;
 }
 
+void ThumbnailService::requestSquare(const QString& path, int size, QObject* receiver,
+                                     std::function<void(const QPixmap&)> show) {
+    const QSize box(size, size);
+    const auto square = [box](const render::Picture& picture) {
+        if (picture.problem != render::PictureProblem::None || picture.image.isNull())
+            return QPixmap();
+        const QImage covered =
+            picture.image.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        return QPixmap::fromImage(covered.copy((covered.width() - box.width()) / 2,
+                                               (covered.height() - box.height()) / 2, box.width(),
+                                               box.height()));
+    };
+    if (const auto picture = request(path, box)) {
+        if (const QPixmap pixmap = square(*picture); !pixmap.isNull())
+            show(pixmap);
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &ThumbnailService::ready, receiver,
+                          [this, path, box, square, show = std::move(show), connection](const QString& made) {
+                              if (made != path)
+                                  return;
+                              const auto picture = request(path, box);
+                              if (!picture)
+                                  return; // made for another size; this one is on its way
+                              disconnect(*connection);
+                              if (const QPixmap pixmap = square(*picture); !pixmap.isNull())
+                                  show(pixmap);
+                          });
+}
+
 void ThumbnailService::finished(const QString& key, const QString& path, const render::Picture& picture) {
     pending_.remove(key);
     const qint64 cost = std::max<qint64>(1, picture.image.sizeInBytes());

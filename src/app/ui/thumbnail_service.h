@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QThreadPool>
@@ -33,6 +34,12 @@ public:
     std::optional<render::Picture> request(const QString& path, QSize box);
     // Forgets a file's cached pictures and what is known of it (its file changed).
     void forget(const QString& path);
+
+    // A square picture of `path` (the middle of it), `size` pixels, handed to `show` on the GUI
+    // thread: at once when it is cached, else once it is made, unless `receiver` is gone by then.
+    // A file that gives no picture shows nothing (the caller's placeholder stays).
+    void requestSquare(const QString& path, int size, QObject* receiver,
+                       std::function<void(const QPixmap&)> show);
 
     // Renders a PDF's pages on a worker; `done` runs on the GUI thread unless `receiver` is gone.
     void renderPages(const QString& path, int width, int maxPages, QObject* receiver,

@@ -13,6 +13,7 @@
 #include "app/ui/filter_chip.h"
 #include "app/ui/notices.h"
 #include "app/ui/photo_viewer.h"
+#include "app/ui/thumbnail_service.h"
 #include "support/temp_dir.h"
 
 #include <QCheckBox>
@@ -257,4 +258,36 @@ TEST(GalleryView, ViewInGalleryFromTheTreeArrivesFilteredThroughTheFrame) {
     ASSERT_NE(gallery, nullptr);
     EXPECT_EQ(gallery->personFilter(), "per_kari");
     EXPECT_EQ(gallery->shownIds(), (QStringList{"doc_b", "doc_d"}));
+}
+
+TEST(ThumbnailService, SquarePicturesArriveWhenMadeAndNeverForBrokenFiles) {
+    kh::test::TempDir dir;
+    const auto path = [&](const char* name) {
+        return QString::fromStdString((dir.path() / name).string());
+    };
+    const QString wide = kh::test::writePicture(path("wide.png"), {300, 100});
+    kh::test::writeFile(dir.path() / "broken.png", "not a picture");
+    kh::app::ThumbnailService service;
+    QObject receiver;
+    QPixmap shown;
+    int calls = 0;
+    const auto show = [&](const QPixmap& pixmap) {
+        shown = pixmap;
+        ++calls;
+    };
+    service.requestSquare(wide, 40, &receiver, show);
+    EXPECT_EQ(calls, 0); // made on a worker, not here
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 5000));
+    EXPECT_EQ(shown.size(), QSize(40, 40));
+    service.requestSquare(wide, 40, &receiver, show); // now cached: at once
+    EXPECT_EQ(calls, 2);
+
+    service.requestSquare(path("broken.png"), 40, &receiver, show);
+    {
+        QObject gone;
+        service.requestSquare(path("wide.png"), 56, &gone, show); // its receiver is gone before it is made
+    }
+    ASSERT_TRUE(service.waitForIdle(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 2);
 }
