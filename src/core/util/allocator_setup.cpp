@@ -1,15 +1,19 @@
 // Compiled into every program that links the core (not into the core library itself), where
 // mimalloc replaces the system allocator. A library document is a few hundred megabytes of small
 // heap nodes: on 2 MiB pages the first touch of its memory costs one page fault in 512 and a walk
-// over it misses the TLB far less, which is most of the time a big library takes to load and to
-// read.
+// over it misses the TLB far less, which was most of the time a big library took to load and to
+// read. The reserved range (address space; only what is used becomes resident) serves the large
+// blocks too, which otherwise go back to the system when freed and fault in afresh each time the
+// chart or an export is built.
 #include <mimalloc.h>
 
 namespace {
 
-const bool kLargePages = [] {
+constexpr std::size_t kReservedBytes = std::size_t(1) << 30;
+
+const bool kConfigured = [] {
     mi_option_enable(mi_option_large_os_pages);
-    return true;
+    return mi_reserve_os_memory(kReservedBytes, true, true) == 0;
 }();
 
 } // namespace
