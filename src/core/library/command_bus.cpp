@@ -47,7 +47,7 @@ void CommandBus::run() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        Answer answer = table_->call(job.name, job.args, job.progress);
+        Answer answer = table_->call(job.name, std::move(job.args), job.progress);
         if (job.done)
             job.done(answer);
     }

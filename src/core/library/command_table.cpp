@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 namespace kh::library {
 
@@ -144,17 +145,34 @@ const CommandSpec* CommandTable::find(const std::string& name) const {
 }
 
 Result<CommandArgs> CommandTable::decode(const CommandSpec& spec, const Json& args) const {
+    return decodeArgs(spec, args);
+}
+
+Result<CommandArgs> CommandTable::decode(const CommandSpec& spec, Json&& args) const {
+    return decodeArgs(spec, args);
+}
+
+template <class JsonRef>
+Result<CommandArgs> CommandTable::decodeArgs(const CommandSpec& spec, JsonRef& args) {
+    // A text is taken over whole when the arguments are ours to consume.
+    const auto textOf = [](auto* value) -> std::string {
+        if constexpr (std::is_const_v<JsonRef>)
+            return value->template get<std::string>();
+        else
+            return std::move(value->template get_ref<std::string&>());
+    };
     if (!args.is_object() && !args.is_null())
         return fail("The arguments of command " + spec.name + " must be a JSON object.");
 
     CommandArgs out;
     for (const auto& arg : spec.args) {
-        const Json* value = nullptr;
+        JsonRef* found = nullptr;
         if (args.is_object()) {
             auto it = args.find(arg.key);
             if (it != args.end())
-                value = &*it;
+                found = &*it;
         }
+        const Json* value = found;
         const bool optional = arg.type == ArgType::OptionalText || arg.type == ArgType::OptionalFlag;
         const bool absent = value == nullptr || (optional && value->is_null());
         if (absent) {
@@ -179,9 +197,9 @@ Result<CommandArgs> CommandTable::decode(const CommandSpec& spec, const Json& ar
             if (!value->is_string())
                 return wrongType();
             if (arg.type == ArgType::Text)
-                out.text_[arg.key] = value->get<std::string>();
+                out.text_[arg.key] = textOf(found);
             else
-                out.optionalText_[arg.key] = value->get<std::string>();
+                out.optionalText_[arg.key] = textOf(found);
             break;
         case ArgType::OptionalFlag:
             if (!value->is_boolean())
@@ -240,11 +258,22 @@ Result<CommandArgs> CommandTable::decode(const CommandSpec& spec, const Json& ar
 
 CommandTable::CallResult CommandTable::dispatch(const std::string& name, const Json& args,
                                                 const ProgressSink& progress) const {
+    return dispatchArgs(name, args, progress);
+}
+
+CommandTable::CallResult CommandTable::dispatch(const std::string& name, Json&& args,
+                                                const ProgressSink& progress) const {
+    return dispatchArgs(name, args, progress);
+}
+
+template <class JsonRef>
+CommandTable::CallResult CommandTable::dispatchArgs(const std::string& name, JsonRef& args,
+                                                    const ProgressSink& progress) const {
     auto it = entries_.find(name);
     if (it == entries_.end())
         return {fail("Unknown command: " + name), true};
     const Entry& entry = it->second;
-    auto decoded = decode(entry.spec, args);
+    auto decoded = decodeArgs(entry.spec, args);
     if (!decoded)
         return {decoded.failure(), true};
     if (!entry.handler)

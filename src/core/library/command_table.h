@@ -86,8 +86,10 @@ public:
     bool isBound(const std::string& name) const;
     const CommandSpec* find(const std::string& name) const;
 
-    // Decodes the arguments; on failure the message names the key and the command.
+    // Decodes the arguments; on failure the message names the key and the command. The second
+    // form moves texts out of `args` (a saved document is tens of megabytes).
     Result<CommandArgs> decode(const CommandSpec& spec, const Json& args) const;
+    Result<CommandArgs> decode(const CommandSpec& spec, Json&& args) const;
 
     // Dispatch: find, decode, run. Argument errors are marked so callers (the CLI) can tell
     // them from the command's own failures.
@@ -96,11 +98,20 @@ public:
         bool argumentError = false;
     };
     CallResult dispatch(const std::string& name, const Json& args, const ProgressSink& progress = {}) const;
+    CallResult dispatch(const std::string& name, Json&& args, const ProgressSink& progress = {}) const;
     Answer call(const std::string& name, const Json& args, const ProgressSink& progress = {}) const {
         return dispatch(name, args, progress).answer;
     }
+    Answer call(const std::string& name, Json&& args, const ProgressSink& progress = {}) const {
+        return dispatch(name, std::move(args), progress).answer;
+    }
 
 private:
+    // JsonRef is `const Json` (texts are copied) or `Json` (texts are moved out).
+    template <class JsonRef> static Result<CommandArgs> decodeArgs(const CommandSpec& spec, JsonRef& args);
+    template <class JsonRef>
+    CallResult dispatchArgs(const std::string& name, JsonRef& args, const ProgressSink& progress) const;
+
     struct Entry {
         CommandSpec spec;
         Handler handler;

@@ -124,9 +124,16 @@ TEST(CommandTable, WellFormedArgumentsReachTheHandlerForEveryCommand) {
     auto table = echoTable();
     for (const auto& spec : commandSpecs()) {
         const Json args = validArgs(spec);
-        auto answer = table->call(spec.name, args);
+        Json kept = args;
+        auto answer = table->call(spec.name, kept);
         ASSERT_TRUE(answer.ok()) << spec.name << ": " << answer.error();
         EXPECT_EQ(*answer, args) << spec.name;
+        EXPECT_EQ(kept, args) << spec.name << ": arguments the caller keeps are left as they were";
+        // Arguments handed over (as the bus hands them) have their texts moved, not copied.
+        Json handed = args;
+        auto moved = table->call(spec.name, std::move(handed));
+        ASSERT_TRUE(moved.ok()) << spec.name << ": " << moved.error();
+        EXPECT_EQ(*moved, args) << spec.name;
     }
 }
 
