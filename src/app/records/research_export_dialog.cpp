@@ -1,10 +1,10 @@
 #include "app/records/research_export_dialog.h"
 
 #include "app/context/command_client.h"
+#include "app/context/run_aside.h"
 #include "app/context/shell_services.h"
 #include "app/context/store_adapter.h"
 #include "app/context/view_context.h"
-#include "app/tree/exports/export_work.h"
 #include "app/ui/card.h"
 #include "app/ui/form_field.h"
 #include "app/ui/icons.h"
@@ -283,35 +283,37 @@ void ResearchExportDialog::start(Format format) {
     }
     QPointer<ResearchExportDialog> self(this);
     library::CommandBus* bus = &context_.commands().bus();
-    exports::runAside(
-        this,
-        [self, bus, format, printed = std::move(printed),
-         options = std::move(options)]() -> std::function<void()> {
-            const auto progress = [self](int done, int total) {
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [self, done, total] {
-                        if (self && self->running_) {
-                            self->progress_->setRange(0, total);
-                            self->progress_->setValue(done);
-                        }
-                    },
-                    Qt::QueuedConnection);
-            };
-            const auto read = render::readerThrough(
-                [bus](const std::string& name, const library::Json& args) { return bus->call(name, args); });
-            const Result<QByteArray> bytes = format == Format::Pdf
-                                                 ? render::researchPdf(printed, options, read, progress)
-                                                 : render::researchWord(printed, options);
-            Json list =
-                bytes ? library::byteList(std::string_view(bytes->constData(), std::size_t(bytes->size())))
-                      : Json();
-            return [self, format, error = bytes ? QString() : QString::fromStdString(bytes.error()),
-                    list = std::move(list)] {
-                if (self)
-                    self->rendered(format, error, list);
-            };
-        });
+    runAside(this,
+             [self, bus, format, printed = std::move(printed),
+              options = std::move(options)]() -> std::function<void()> {
+                 const auto progress = [self](int done, int total) {
+                     QMetaObject::invokeMethod(
+                         qApp,
+                         [self, done, total] {
+                             if (self && self->running_) {
+                                 self->progress_->setRange(0, total);
+                                 self->progress_->setValue(done);
+                             }
+                         },
+                         Qt::QueuedConnection);
+                 };
+                 const auto read =
+                     render::readerThrough([bus](const std::string& name, const library::Json& args) {
+                         return bus->call(name, args);
+                     });
+                 const Result<QByteArray> bytes = format == Format::Pdf
+                                                      ? render::researchPdf(printed, options, read, progress)
+                                                      : render::researchWord(printed, options);
+                 Json list =
+                     bytes
+                         ? library::byteList(std::string_view(bytes->constData(), std::size_t(bytes->size())))
+                         : Json();
+                 return [self, format, error = bytes ? QString() : QString::fromStdString(bytes.error()),
+                         list = std::move(list)] {
+                     if (self)
+                         self->rendered(format, error, list);
+                 };
+             });
 }
 
 void ResearchExportDialog::rendered(Format format, const QString& error, const Json& result) {

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QProgressBar>
-#include <QThreadPool>
 
 namespace kh::app::exports {
 
@@ -66,20 +65,6 @@ QProgressBar* busyBar() {
     bar->setTextVisible(false);
     bar->hide();
     return bar;
-}
-
-void runAside(QObject* guard, std::function<std::function<void()>()> work) {
-    QPointer<QObject> alive(guard);
-    QThreadPool::globalInstance()->start([alive, work = std::move(work)] {
-        std::function<void()> done = work();
-        QMetaObject::invokeMethod(
-            qApp,
-            [alive, done = std::move(done)] {
-                if (alive && done)
-                    done();
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 } // namespace kh::app::exports

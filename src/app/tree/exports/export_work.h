@@ -46,9 +46,5 @@ QList<QPair<QString, QString>> generationChoices();
 // The footer's progress bar while an export runs (hidden until then).
 QProgressBar* busyBar();
 
-// Runs `work` on a worker thread, then `done` with its result on the GUI thread, unless `guard` is
-// gone by then.
-void runAside(QObject* guard, std::function<std::function<void()>()> work);
-
 } // namespace exports
 } // namespace kh::app

@@ -1,6 +1,7 @@
 #include "app/tree/exports/picture_export_dialog.h"
 
 #include "app/context/json_read.h"
+#include "app/context/run_aside.h"
 #include "app/context/shell_services.h"
 #include "app/context/store_adapter.h"
 #include "app/context/view_context.h"
@@ -173,7 +174,7 @@ void PictureExportDialog::rebuildPreview() {
         std::optional<int> maxGenerations;
         bool showCousins;
     } settings{base.side, base.title, base.maxGenerations, base.showCousins};
-    exports::runAside(this, [this, ticket, tree, settings]() -> std::function<void()> {
+    runAside(this, [this, ticket, tree, settings]() -> std::function<void()> {
         draw::DrawingRequest r = tree->request();
         r.side = settings.side;
         r.title = settings.title;
@@ -256,7 +257,7 @@ void PictureExportDialog::exportPicture() {
     const auto maxGenerations = base.maxGenerations;
     const bool showCousins = base.showCousins;
     const std::string title = base.title;
-    exports::runAside(this, [=, this]() -> std::function<void()> {
+    runAside(this, [=, this]() -> std::function<void()> {
         draw::DrawingRequest r = tree->request();
         r.side = side;
         r.title = title;
@@ -284,7 +285,7 @@ void PictureExportDialog::exportPicture() {
                 finish(QString());
                 return;
             }
-            exports::runAside(this, [this, shared, dest = utf8(*path), ext]() -> std::function<void()> {
+            runAside(this, [this, shared, dest = utf8(*path), ext]() -> std::function<void()> {
                 auto written = util::writeFileWhole(dest, shared->value());
                 const QString message = written ? QString() : QString::fromStdString(written.error());
                 return [this, message, ext] {

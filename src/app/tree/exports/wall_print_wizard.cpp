@@ -1,6 +1,7 @@
 #include "app/tree/exports/wall_print_wizard.h"
 
 #include "app/context/json_read.h"
+#include "app/context/run_aside.h"
 #include "app/context/shell_services.h"
 #include "app/context/view_context.h"
 #include "app/tree/exports/poster_preview.h"
@@ -227,31 +228,30 @@ void WallPrintWizard::recompose() {
     const bool needPhotos = options.includePhotos && options.renderStyle == "cards";
     auto photos = photos_;
     const QSize box(preview_->width() > 100 ? preview_->width() : 620, PosterPreview::kBoxHeight);
-    exports::runAside(
-        this, [this, ticket, tree, options, needPhotos, photos, box]() -> std::function<void()> {
-            auto usedPhotos = photos;
-            if (needPhotos && !usedPhotos)
-                usedPhotos = std::make_shared<const std::map<std::string, std::string>>(
-                    draw::photoDataUrls(tree->profile, tree->people));
-            const Composed c = compose(*tree, needPhotos ? usedPhotos.get() : nullptr, options);
-            // Drawn at twice the box so the zoom has detail to show.
-            const double fit =
-                2 * std::min(double(box.width()) / c.poster.width, double(box.height()) / c.poster.height);
-            auto image = render::renderSvgImage(c.poster.svg, int(std::lround(c.poster.width * fit)),
-                                                int(std::lround(c.poster.height * fit)));
-            const QImage shown = image ? *image : QImage();
-            return [this, ticket, usedPhotos, shown, w = c.drawing.width, h = c.drawing.height] {
-                if (usedPhotos)
-                    photos_ = usedPhotos;
-                if (ticket != ticket_)
-                    return;
-                drawingWidth_ = w;
-                drawingHeight_ = h;
-                preview_->setPoster(shown);
-                refreshSteps();
-                ++previewsShown_;
-            };
-        });
+    runAside(this, [this, ticket, tree, options, needPhotos, photos, box]() -> std::function<void()> {
+        auto usedPhotos = photos;
+        if (needPhotos && !usedPhotos)
+            usedPhotos = std::make_shared<const std::map<std::string, std::string>>(
+                draw::photoDataUrls(tree->profile, tree->people));
+        const Composed c = compose(*tree, needPhotos ? usedPhotos.get() : nullptr, options);
+        // Drawn at twice the box so the zoom has detail to show.
+        const double fit =
+            2 * std::min(double(box.width()) / c.poster.width, double(box.height()) / c.poster.height);
+        auto image = render::renderSvgImage(c.poster.svg, int(std::lround(c.poster.width * fit)),
+                                            int(std::lround(c.poster.height * fit)));
+        const QImage shown = image ? *image : QImage();
+        return [this, ticket, usedPhotos, shown, w = c.drawing.width, h = c.drawing.height] {
+            if (usedPhotos)
+                photos_ = usedPhotos;
+            if (ticket != ticket_)
+                return;
+            drawingWidth_ = w;
+            drawingHeight_ = h;
+            preview_->setPoster(shown);
+            refreshSteps();
+            ++previewsShown_;
+        };
+    });
 }
 
 bool WallPrintWizard::inksEnabled() const {
@@ -274,7 +274,7 @@ void WallPrintWizard::exportPoster() {
     const draw::WallPrintOptions options = trimmedOptions(options_);
     const bool needPhotos = options.includePhotos && options.renderStyle == "cards";
     auto photos = photos_;
-    exports::runAside(this, [this, tree, options, needPhotos, photos]() -> std::function<void()> {
+    runAside(this, [this, tree, options, needPhotos, photos]() -> std::function<void()> {
         auto usedPhotos = photos;
         if (needPhotos && !usedPhotos)
             usedPhotos = std::make_shared<const std::map<std::string, std::string>>(
@@ -303,16 +303,15 @@ void WallPrintWizard::exportPoster() {
                 finish(QString());
                 return;
             }
-            exports::runAside(
-                this, [this, shared, dest = utf8(*path), ext, label]() -> std::function<void()> {
-                    auto written = util::writeFileWhole(dest, shared->value());
-                    const QString failure = written ? QString() : QString::fromStdString(written.error());
-                    return [this, failure, ext, label] {
-                        finish(failure.isEmpty()
-                                   ? tr("Saved your %1 wall print as %2.").arg(label.toUpper(), ext.toUpper())
-                                   : tr("Could not create the wall print: %1").arg(failure));
-                    };
-                });
+            runAside(this, [this, shared, dest = utf8(*path), ext, label]() -> std::function<void()> {
+                auto written = util::writeFileWhole(dest, shared->value());
+                const QString failure = written ? QString() : QString::fromStdString(written.error());
+                return [this, failure, ext, label] {
+                    finish(failure.isEmpty()
+                               ? tr("Saved your %1 wall print as %2.").arg(label.toUpper(), ext.toUpper())
+                               : tr("Could not create the wall print: %1").arg(failure));
+                };
+            });
         };
     });
 }
