@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   nlohmann-json3-dev libzip-dev zip unzip libsodium-dev libpam0g-dev libpam-wrapper minisign
   librsvg2-dev libcairo2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev libmimalloc-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev libmimalloc-dev libzstd-dev
   clang-format xvfb xauth poppler-utils qpdf fonts-dejavu-core
   fonts-liberation2 fonts-droid-fallback
 )

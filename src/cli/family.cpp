@@ -65,11 +65,11 @@ Result<Json> loadDocument(const std::string& path) {
         if (!answer)
             return fail(answer.error());
         if (answer->is_string())
-            textOfDocument = answer->get<std::string>();
+            textOfDocument = std::move(answer->get_ref<std::string&>());
     }
     if (textOfDocument.empty())
         return Json::object(); // nothing stored yet: an empty tree
-    std::optional<Json> doc = model::readJson(textOfDocument, model::kMaxDocumentDepth);
+    std::optional<Json> doc = model::readJsonOnce(std::move(textOfDocument), model::kMaxDocumentDepth);
     if (!doc || !doc->is_object())
         return fail("The library document is not a JSON object.");
     return std::move(*doc);

@@ -28,7 +28,7 @@ int runNormalize(const std::vector<std::string>& args, Io& io) {
         text = std::move(*read);
     }
     model::Stamps stamps;
-    model::Normalized result = model::loadDocumentText(text, stamps);
+    model::Normalized result = model::loadDocumentTextOnce(std::move(text), stamps);
     if (result.lostData)
         io.err << "Part of the document could not be read; defaults stand in for it.\n";
     io.out << model::serialize(result.document);

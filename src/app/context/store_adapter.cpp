@@ -50,10 +50,10 @@ void BusCaller::callPrepared(const std::string& name, library::Json args, Prepar
     // The answer is read on the bus's worker; only the outcome crosses to the GUI thread.
     client_.bus().post(name, std::move(args),
                        [guard = QPointer<QObject>(receiver_), prepare = std::move(prepare),
-                        done = std::move(done)](const library::Answer& answer) {
+                        done = std::move(done)](library::Answer& answer) {
+                           const Status status = answer ? okStatus() : Status(answer.failure());
                            if (prepare)
                                prepare(answer);
-                           Status status = answer ? okStatus() : Status(answer.failure());
                            deliverToGui(guard, [done, status] {
                                if (done)
                                    done(status);

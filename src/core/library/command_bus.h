@@ -15,7 +15,8 @@ namespace kh::library {
 
 class CommandBus {
 public:
-    using Callback = std::function<void(const Answer&)>;
+    // The answer is the callback's to keep: it may move a big text out of it.
+    using Callback = std::function<void(Answer&)>;
 
     explicit CommandBus(std::shared_ptr<const CommandTable> table);
     ~CommandBus(); // finishes every queued command, then stops the worker

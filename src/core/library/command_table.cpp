@@ -1,5 +1,7 @@
 #include "core/library/command_table.h"
 
+#include "core/util/packed_text.h"
+
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -35,6 +37,8 @@ const char* typeName(ArgType type) {
         return "a non-negative integer";
     case ArgType::OptionalFlag:
         return "true, false or null";
+    case ArgType::Document:
+        return "a string";
     }
     return "a value";
 }
@@ -60,7 +64,7 @@ bool isTextList(const Json& value) {
 const std::vector<CommandSpec>& commandSpecs() {
     static const std::vector<CommandSpec> specs = {
         {"load_data", {}},
-        {"save_data", {text("json"), optionalFlag("keepPrevious")}},
+        {"save_data", {{"json", ArgType::Document}, optionalFlag("keepPrevious")}},
         {"export_json", {text("dest"), text("json")}},
         {"export_zip", {text("dest"), text("json")}},
         {"base_dir", {}},
@@ -108,6 +112,25 @@ const std::vector<std::string>& CommandArgs::textList(const std::string& key) co
 }
 const std::vector<std::uint8_t>& CommandArgs::bytes(const std::string& key) const {
     return lookup(bytes_, key);
+}
+util::BytesSource CommandArgs::document(const std::string& key) const {
+    if (auto packed = packed_.find(key); packed != packed_.end())
+        return [&bytes = packed->second](const util::ChunkWriter& write) {
+            return util::unpackText(bytes, write);
+        };
+    return [&text = lookup(text_, key)](const util::ChunkWriter& write) {
+        return write(text);
+    };
+}
+Result<std::string> CommandArgs::documentText(const std::string& key) const {
+    std::string whole;
+    if (auto made = document(key)([&](std::string_view piece) {
+            whole.append(piece);
+            return okStatus();
+        });
+        !made)
+        return made.failure();
+    return whole;
 }
 const TextPairs& CommandArgs::pairs(const std::string& key) const {
     return lookup(pairs_, key);
@@ -200,6 +223,18 @@ Result<CommandArgs> CommandTable::decodeArgs(const CommandSpec& spec, JsonRef& a
                 out.text_[arg.key] = textOf(found);
             else
                 out.optionalText_[arg.key] = textOf(found);
+            break;
+        case ArgType::Document:
+            if (value->is_binary()) { // packed in this process
+                if constexpr (std::is_const_v<JsonRef>)
+                    out.packed_[arg.key] = value->get_binary();
+                else
+                    out.packed_[arg.key] = std::move(found->get_binary());
+                break;
+            }
+            if (!value->is_string())
+                return wrongType();
+            out.text_[arg.key] = textOf(found);
             break;
         case ArgType::OptionalFlag:
             if (!value->is_boolean())

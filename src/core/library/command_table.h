@@ -23,8 +23,9 @@ using Json = nlohmann::ordered_json;
 // The gate the commands that write pass every disk step through (see util::DiskSteps).
 using SharedDiskSteps = std::shared_ptr<const util::DiskSteps>;
 
-// OptionalFlag: a boolean that may be left out or null (then false).
-enum class ArgType { Text, OptionalText, TextList, Bytes, PairList, Count, OptionalFlag };
+// OptionalFlag: a boolean that may be left out or null (then false). Document: a text, which
+// callers in this process may hand over packed (util::TextPacker) as a binary value.
+enum class ArgType { Text, OptionalText, TextList, Bytes, PairList, Count, OptionalFlag, Document };
 
 struct ArgSpec {
     std::string key;
@@ -43,6 +44,10 @@ public:
     const TextPairs& pairs(const std::string& key) const;
     std::uint64_t count(const std::string& key) const;
     bool flag(const std::string& key) const;
+    // A Document argument, piece by piece (unpacked as it is written when it came packed).
+    util::BytesSource document(const std::string& key) const;
+    // A Document argument whole.
+    Result<std::string> documentText(const std::string& key) const;
 
 private:
     friend class CommandTable;
@@ -53,6 +58,7 @@ private:
     std::map<std::string, TextPairs> pairs_;
     std::map<std::string, std::uint64_t> count_;
     std::map<std::string, bool> flag_;
+    std::map<std::string, std::vector<std::uint8_t>> packed_;
 };
 
 // Long commands report how far they are; `done` of `total` units (bytes or entries).

@@ -134,7 +134,7 @@ Answer saveData(const CommandArgs& args, const ProgressSink&, const util::DiskSt
     if (auto kept = keepPreviousDocument(active.path, args.flag("keepPrevious"), steps); !kept)
         return kept.failure();
     const std::string db = joinPath(active.path, kDocumentFile);
-    if (auto saved = util::replaceFileAtomically(db, args.text("json"), kDocumentTempFile, steps); !saved)
+    if (auto saved = util::replaceFileAtomically(db, args.document("json"), kDocumentTempFile, steps); !saved)
         return saved.failure();
     const auto identity = identityOf(db);
     std::lock_guard lock(lastSavedMutex);

@@ -21,14 +21,17 @@ public:
 
     // Runs the command and then `prepare` with its answer where the command ran (the window's
     // worker thread), so that big answers are read there; `done` then hears on the caller's thread
-    // whether the command succeeded. By default both run through call().
-    using Prepare = std::function<void(const library::Answer&)>;
+    // whether the command succeeded. `prepare` may move what it reads out of the answer (the
+    // library's text). By default both run through call().
+    using Prepare = std::function<void(library::Answer&)>;
     using Finished = std::function<void(const Status&)>;
     virtual void callPrepared(const std::string& name, library::Json args, Prepare prepare, Finished done) {
         call(name, std::move(args),
              [prepare = std::move(prepare), done = std::move(done)](const library::Answer& a) {
-                 if (prepare)
-                     prepare(a);
+                 if (prepare) {
+                     library::Answer own = a;
+                     prepare(own);
+                 }
                  if (done)
                      done(a ? okStatus() : Status(a.failure()));
              });
@@ -52,6 +55,14 @@ public:
         library::Answer answer = table_->call(name, args);
         if (done)
             done(answer);
+    }
+    void callPrepared(const std::string& name, library::Json args, Prepare prepare, Finished done) override {
+        library::Answer answer = table_->call(name, args);
+        const Status status = answer ? okStatus() : Status(answer.failure());
+        if (prepare)
+            prepare(answer);
+        if (done)
+            done(status);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "core/model/json_reader.h"
 
+#include "core/util/memory_pages.h"
 #include "core/util/utf8.h"
 
 #include <charconv>
@@ -17,12 +18,24 @@ namespace {
 // Objects up to this many keys find duplicates by a linear scan; bigger ones use an index.
 constexpr std::size_t kLinearKeys = 32;
 
+// A text read once gives back what lies this far behind the reader, in steps of this size.
+constexpr std::ptrdiff_t kReleaseStep = 4 << 20;
+constexpr std::ptrdiff_t kKeptBehind = 64 << 10;
+
 class Reader {
 public:
     Reader(std::string_view text, std::size_t maxDepth)
         : p_(text.data())
         , end_(text.data() + text.size())
         , maxDepth_(maxDepth) {}
+
+    // Reads a text whose bytes may be dropped once read: the pages behind the reader go back to
+    // the system as it goes (every value is complete before its start is passed by much).
+    Reader(std::string& text, std::size_t maxDepth)
+        : Reader(std::string_view(text), maxDepth) {
+        releaseFrom_ = text.data();
+        nextRelease_ = releaseFrom_ + kReleaseStep;
+    }
 
     bool document(Json& out) {
         if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0)
@@ -50,6 +63,8 @@ private:
     bool value(Json& out, std::size_t depth) {
         if (p_ >= end_)
             return false;
+        if (releaseFrom_ && p_ >= nextRelease_)
+            releaseBehind();
         switch (*p_) {
         case '{':
             return object(out, depth + 1);
@@ -370,9 +385,18 @@ private:
         return true;
     }
 
+    void releaseBehind() {
+        char* upTo = releaseFrom_ + (p_ - kKeptBehind - releaseFrom_);
+        util::releasePages(releaseFrom_, upTo);
+        releaseFrom_ = upTo;
+        nextRelease_ = p_ + kReleaseStep;
+    }
+
     const char* p_;
     const char* end_;
     std::size_t maxDepth_;
+    char* releaseFrom_ = nullptr; // the first byte not yet given back, for a text read once
+    const char* nextRelease_ = nullptr;
     std::vector<std::pair<std::string, Json>> members_;
     std::vector<Json> elements_;
 };
@@ -384,6 +408,16 @@ std::optional<Json> readJson(std::string_view text, std::size_t maxDepth) {
         return std::nullopt;
     Json out;
     if (!Reader(text, maxDepth).document(out))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<Json> readJsonOnce(std::string text, std::size_t maxDepth) {
+    if (!util::isValidUtf8(text))
+        return std::nullopt;
+    Json out;
+    Reader reader(text, maxDepth);
+    if (!reader.document(out))
         return std::nullopt;
     return out;
 }

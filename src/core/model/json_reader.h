@@ -17,4 +17,9 @@ inline constexpr std::size_t kMaxDocumentDepth = 512;
 // `maxDepth`. Duplicate keys keep their first position and their last value.
 std::optional<Json> readJson(std::string_view text, std::size_t maxDepth);
 
+// The same for a text that is not needed afterwards (a library document as read from disk): the
+// pages already read are given back to the system while reading goes on, so the text and the
+// document it becomes are not held whole at the same time.
+std::optional<Json> readJsonOnce(std::string text, std::size_t maxDepth);
+
 } // namespace kh::model

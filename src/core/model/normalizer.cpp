@@ -159,7 +159,9 @@ Normalized normalize(Json stored, Stamps& stamps) {
     return out;
 }
 
-Normalized loadDocumentText(std::string_view text, Stamps& stamps) {
+namespace {
+
+template <typename Read> Normalized loadText(std::string_view text, Stamps& stamps, Read read) {
     bool blank = true;
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
@@ -168,7 +170,7 @@ Normalized loadDocumentText(std::string_view text, Stamps& stamps) {
         }
     if (blank)
         return normalize(Json(), stamps);
-    std::optional<Json> parsed = readJson(text, kMaxDocumentDepth);
+    std::optional<Json> parsed = read();
     if (!parsed)
         return Normalized{newDocument(), true};
     try {
@@ -176,6 +178,16 @@ Normalized loadDocumentText(std::string_view text, Stamps& stamps) {
     } catch (const std::exception&) {
         return Normalized{newDocument(), true};
     }
+}
+
+} // namespace
+
+Normalized loadDocumentText(std::string_view text, Stamps& stamps) {
+    return loadText(text, stamps, [&] { return readJson(text, kMaxDocumentDepth); });
+}
+
+Normalized loadDocumentTextOnce(std::string text, Stamps& stamps) {
+    return loadText(text, stamps, [&] { return readJsonOnce(std::move(text), kMaxDocumentDepth); });
 }
 
 } // namespace kh::model

@@ -5,6 +5,7 @@
 #include "core/model/json_access.h"
 #include "core/model/stamps.h"
 
+#include <string>
 #include <string_view>
 
 namespace kh::model {
@@ -23,6 +24,9 @@ Normalized normalize(Json stored, Stamps& stamps);
 // Parses stored text and normalises it; empty or blank text gives a new document, text that
 // is not JSON gives a new document with `lostData` set. Never throws.
 Normalized loadDocumentText(std::string_view text, Stamps& stamps);
+// The same for a text read from disk for this alone: it is given up while it is read (see
+// readJsonOnce), so loading never holds the whole text beside the whole document.
+Normalized loadDocumentTextOnce(std::string text, Stamps& stamps);
 
 // Returns the timeline with the "evt_self_birth" event created or updated from the profile's
 // birth date and place; unchanged when there is neither and no such event.

@@ -10,10 +10,20 @@ namespace kh::model {
 
 namespace {
 
+// Text handed on piece by piece is handed on in pieces of about this size.
+constexpr std::size_t kPieceSize = 1 << 20;
+
 class Writer {
 public:
-    explicit Writer(std::string& out)
-        : out_(out) {}
+    explicit Writer(std::string& out, const std::function<void(std::string_view)>* pieces = nullptr)
+        : out_(out)
+        , pieces_(pieces) {}
+
+    void flush() {
+        if (pieces_ && !out_.empty())
+            (*pieces_)(out_);
+        out_.clear();
+    }
 
     void value(const Json& v, int depth) {
         switch (v.type()) {
@@ -50,6 +60,8 @@ public:
 
 private:
     void newline(int depth) {
+        if (pieces_ && out_.size() >= kPieceSize)
+            flush();
         out_ += '\n';
         out_.append(static_cast<std::size_t>(depth) * 2, ' ');
     }
@@ -209,6 +221,7 @@ private:
     }
 
     std::string& out_;
+    const std::function<void(std::string_view)>* pieces_;
 };
 
 // A rough size of the text, so the output buffer grows once or twice rather than many times.
@@ -227,6 +240,14 @@ std::string serialize(const Json& document) {
     out.reserve(sizeHint(document));
     Writer(out).value(document, 0);
     return out;
+}
+
+void serialize(const Json& document, const std::function<void(std::string_view)>& pieces) {
+    std::string out;
+    out.reserve(kPieceSize + (64 << 10));
+    Writer writer(out, &pieces);
+    writer.value(document, 0);
+    writer.flush();
 }
 
 } // namespace kh::model

@@ -4,10 +4,16 @@
 
 #include "core/model/json_access.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace kh::model {
 
 std::string serialize(const Json& document);
+
+// The same text handed to `pieces` in order, a piece of about a megabyte at a time, so that the
+// whole text is never held at once.
+void serialize(const Json& document, const std::function<void(std::string_view)>& pieces);
 
 } // namespace kh::model

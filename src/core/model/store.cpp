@@ -4,6 +4,7 @@
 #include "core/model/normalizer.h"
 #include "core/model/schema.h"
 #include "core/model/serializer.h"
+#include "core/util/packed_text.h"
 
 namespace kh::model {
 
@@ -117,9 +118,11 @@ void Store::load(std::function<void(const Status&)> done) {
     // The text is read and normalised where the command ran (behind the loading screen in the
     // window); only the finished document comes back.
     auto loaded = std::make_shared<Normalized>();
-    auto prepare = [loaded, stamps = stamps_](const library::Answer& answer) mutable {
-        if (answer)
-            *loaded = loadDocumentText(textOf(*answer), stamps);
+    auto prepare = [loaded, stamps = stamps_](library::Answer& answer) mutable {
+        if (answer && answer->is_string())
+            *loaded = loadDocumentTextOnce(std::move(answer->get_ref<std::string&>()), stamps);
+        else if (answer)
+            *loaded = loadDocumentText(std::string_view(), stamps);
     };
     commands_.callPrepared("load_data", Json::object(), std::move(prepare),
                            [weak, done, loaded](const Status& ok) {
@@ -324,27 +327,36 @@ std::optional<std::string> Store::takeNotice() {
 
 void Store::save(std::function<void(bool ok)> done) {
     // Serialised aside, without a copy: the document counts as read until the text is made, and a
-    // change made meanwhile waits for it (and is saved by the next save). The texts are handed to
+    // change made meanwhile waits for it (and is saved by the next save). The text is packed as
+    // it is made, so a big library's text (three times smaller than the document, fifteen times
+    // bigger than the packed text) never sits whole beside the document. The texts are handed to
     // the library in the order the saves started.
-    auto text = std::make_shared<std::string>();
+    auto packed = std::make_shared<std::vector<std::uint8_t>>();
     SharedDocument* document = &data_;
     document->beginRead();
     std::weak_ptr<Store*> weak = self_;
     commands_.runAside(
-        [document, text] {
-            *text = serialize(document->get());
-            document->endRead();
+        [document, packed] {
+            util::TextPacker packer;
+            {
+                struct EndRead {
+                    SharedDocument* document;
+                    ~EndRead() { document->endRead(); }
+                } reading{document};
+                serialize(document->get(), [&packer](std::string_view piece) { packer.add(piece); });
+            }
+            *packed = packer.finish();
         },
-        [weak, text, done] {
+        [weak, packed, done] {
             auto self = weak.lock();
             if (self && *self)
-                (*self)->sendSave(std::move(*text), done);
+                (*self)->sendSave(std::move(*packed), done);
         });
 }
 
-void Store::sendSave(std::string text, std::function<void(bool ok)> done) {
+void Store::sendSave(std::vector<std::uint8_t> packedText, std::function<void(bool ok)> done) {
     Json args = Json::object();
-    args["json"] = std::move(text);
+    args["json"] = Json::binary(std::move(packedText));
     // The library keeps the file it could not read aside before this save replaces it.
     if (keepPrevious_)
         args["keepPrevious"] = true;

@@ -11,6 +11,7 @@
 #include "core/util/result.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -290,7 +291,7 @@ private:
     void loadWithBaseDir(std::function<void(const Status&)> done);
     void afterStatusCall(const library::Answer& answer, bool loadWhenOk, bool loadAlways, StatusDone done);
     void save(std::function<void(bool ok)> done);
-    void sendSave(std::string text, std::function<void(bool ok)> done);
+    void sendSave(std::vector<std::uint8_t> packedText, std::function<void(bool ok)> done);
 
     CommandCaller& commands_;
     Stamps stamps_;

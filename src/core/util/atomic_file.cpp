@@ -7,6 +7,12 @@ namespace kh::util {
 
 Status replaceFileAtomically(const std::string& path, std::string_view bytes, const std::string& tempName,
                              const DiskSteps& steps) {
+    return replaceFileAtomically(
+        path, [bytes](const ChunkWriter& write) { return write(bytes); }, tempName, steps);
+}
+
+Status replaceFileAtomically(const std::string& path, const BytesSource& bytes, const std::string& tempName,
+                             const DiskSteps& steps) {
     const std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())

@@ -16,5 +16,8 @@ namespace kh::util {
 // the target still holds its previous content. Each step passes `steps`.
 Status replaceFileAtomically(const std::string& path, std::string_view bytes,
                              const std::string& tempName = {}, const DiskSteps& steps = systemDisk());
+// The same with the bytes made while they are written (a text unpacked piece by piece, say).
+Status replaceFileAtomically(const std::string& path, const BytesSource& bytes,
+                             const std::string& tempName = {}, const DiskSteps& steps = systemDisk());
 
 } // namespace kh::util

@@ -116,6 +116,11 @@ Status renameNoReplace(const std::string& from, const std::string& to, const Dis
 }
 
 Status writeFileDurably(const std::string& dest, std::string_view bytes, const DiskSteps& steps) {
+    return writeFileDurably(
+        dest, [bytes](const ChunkWriter& write) { return write(bytes); }, steps);
+}
+
+Status writeFileDurably(const std::string& dest, const BytesSource& bytes, const DiskSteps& steps) {
     if (auto allowed = steps.before(DiskStep::Write, dest); !allowed)
         return allowed;
     return writeFileWhole(dest, bytes, [&](int fd) { return flushFile(fd, dest, steps); });

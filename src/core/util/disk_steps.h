@@ -3,6 +3,7 @@
 // to show that a failure or a crash at that point leaves the user's files whole.
 #pragma once
 
+#include "core/util/file_io.h"
 #include "core/util/result.h"
 
 #include <string>
@@ -49,6 +50,7 @@ Status renameNoReplace(const std::string& from, const std::string& to, const Dis
 
 // Creates or truncates `dest` with `bytes` and flushes it (not atomic: for new files).
 Status writeFileDurably(const std::string& dest, std::string_view bytes, const DiskSteps& steps);
+Status writeFileDurably(const std::string& dest, const BytesSource& bytes, const DiskSteps& steps);
 
 // Copies a regular file's bytes to `dest` (created or truncated) and flushes it.
 Status copyFileDurably(const std::string& source, const std::string& dest, const DiskSteps& steps);

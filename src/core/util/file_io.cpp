@@ -59,8 +59,10 @@ Result<std::string> readFileBytes(const std::string& path) {
         return opened.failure();
     Fd file{*opened};
     std::string bytes;
-    // The size is a hint only: files may grow or shrink while they are read.
-    bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+    // The size is a hint only: files may grow or shrink while they are read. One byte more leaves
+    // room for the read that finds the end, so a file of the size expected is never moved into a
+    // bigger block (for a library document that was a second copy of tens of megabytes).
+    bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 0);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size())
@@ -96,10 +98,15 @@ Status finishWriting(Fd& file, const BeforeClose& finish) {
 } // namespace
 
 Status writeFileWhole(const std::string& path, std::string_view bytes, const BeforeClose& finish) {
+    return writeFileWhole(
+        path, [bytes](const ChunkWriter& write) { return write(bytes); }, finish);
+}
+
+Status writeFileWhole(const std::string& path, const BytesSource& bytes, const BeforeClose& finish) {
     Fd file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
     if (file.fd < 0)
         return fail(osError(errno));
-    if (auto written = writeAll(file.fd, bytes); !written)
+    if (auto written = bytes([&](std::string_view piece) { return writeAll(file.fd, piece); }); !written)
         return written;
     return finishWriting(file, finish);
 }

@@ -17,9 +17,15 @@ Result<std::string> readFileBytes(const std::string& path);
 // Runs on a written file's descriptor before it is closed (to flush it, say).
 using BeforeClose = std::function<Status(int fd)>;
 
+// Bytes made piece by piece: the source hands each piece to the writer it is given and stops at
+// the writer's first failure, answering it.
+using ChunkWriter = std::function<Status(std::string_view piece)>;
+using BytesSource = std::function<Status(const ChunkWriter& write)>;
+
 // Creates or truncates the file (mode 0666 before umask) and writes every byte, continuing
 // partial writes and retrying interrupted ones.
 Status writeFileWhole(const std::string& path, std::string_view bytes, const BeforeClose& finish = {});
+Status writeFileWhole(const std::string& path, const BytesSource& bytes, const BeforeClose& finish = {});
 
 // Copies the bytes of a regular file to `dest` (created or truncated). The source is opened
 // first, so a missing or unreadable source creates nothing.

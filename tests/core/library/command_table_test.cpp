@@ -49,6 +49,9 @@ std::shared_ptr<CommandTable> echoTable(std::atomic<int>* runs = nullptr) {
                 case ArgType::OptionalFlag:
                     out[arg.key] = args.flag(arg.key);
                     break;
+                case ArgType::Document:
+                    out[arg.key] = *args.documentText(arg.key);
+                    break;
                 }
             }
             return kh::library::Answer(out);
@@ -62,6 +65,7 @@ Json sampleValue(ArgType type) {
     switch (type) {
     case ArgType::Text:
     case ArgType::OptionalText:
+    case ArgType::Document:
         return "x";
     case ArgType::TextList:
         return Json::array({"a", "b"});
@@ -81,6 +85,7 @@ Json sampleValue(ArgType type) {
 std::vector<Json> wrongValues(ArgType type) {
     switch (type) {
     case ArgType::Text:
+    case ArgType::Document:
         return {nullptr, 1, true, Json::array(), Json::object()};
     case ArgType::OptionalText:
         return {1, false, Json::array({"a"}), Json::object()};

@@ -1,6 +1,8 @@
 // load_data, save_data and export_json against real library folders.
 #include "library_fixture.h"
 
+#include "core/util/packed_text.h"
+
 namespace fs = std::filesystem;
 using kh::library::Json;
 using kh::test::readFile;
@@ -135,6 +137,32 @@ TEST_F(DocumentStorage, SaveFailureKeepsThePreviousDocument) {
     fs::create_directory(folder / ".library.db.tmp"); // the temporary file cannot be written
     EXPECT_EQ(error("save_data", {{"json", "{\"v\":2}"}}), "Is a directory (os error 21)");
     EXPECT_EQ(readFile(folder / "library.db"), "{\"v\":1}");
+}
+
+// The window hands its saves over packed; a packed text that is damaged never replaces the file.
+TEST_F(DocumentStorage, APackedSaveIsWrittenUnpackedAndADamagedOneReplacesNothing) {
+    const fs::path folder = makeLibrary();
+    std::string document = "{\n  \"notes\": [\n";
+    for (int i = 0; i < 20000; ++i)
+        document += "    \"note " + std::to_string(i * 7919 % 10007) + " \u00e9\",\n";
+    document += "    \"end\"\n  ]\n}";
+    kh::util::TextPacker packer;
+    packer.add(std::string_view(document).substr(0, 1000));
+    packer.add(std::string_view(document).substr(1000));
+    std::vector<std::uint8_t> packed = packer.finish();
+    ASSERT_LT(packed.size(), document.size() / 4);
+
+    EXPECT_TRUE(value("save_data", {{"json", Json::binary(packed)}}).is_null());
+    EXPECT_EQ(readFile(folder / "library.db"), document);
+
+    std::vector<std::uint8_t> cut(packed.begin(), packed.end() - 3);
+    EXPECT_EQ(error("save_data", {{"json", Json::binary(cut)}}), "The text to write is cut short.");
+    std::vector<std::uint8_t> damaged = packed;
+    damaged[damaged.size() / 2] ^= 0x5a;
+    damaged[damaged.size() / 2 + 1] ^= 0xa5;
+    EXPECT_FALSE(call("save_data", {{"json", Json::binary(damaged)}}).ok());
+    EXPECT_EQ(readFile(folder / "library.db"), document);
+    EXPECT_FALSE(fs::exists(folder / ".library.db.tmp"));
 }
 
 TEST_F(DocumentStorage, ExportJsonWritesAnywhere) {

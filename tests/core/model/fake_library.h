@@ -54,8 +54,11 @@ struct FakeLibrary {
             keptPrevious.push_back(args.flag("keepPrevious"));
             if (failSave)
                 return library::Answer(fail(*failSave));
-            saves.push_back(args.text("json"));
-            stored = args.text("json");
+            auto text = args.documentText("json");
+            if (!text)
+                return library::Answer(text.failure());
+            saves.push_back(*text);
+            stored = *text;
             return library::Answer(Json());
         });
         t->bind("base_dir", [=, this](const library::CommandArgs&, const library::ProgressSink&) {

@@ -1,4 +1,5 @@
 // The saved text: layout, escaping, non-ASCII, cleared fields, and byte-exact round trips.
+#include "core/model/json_reader.h"
 #include "core/model/normalizer.h"
 #include "core/model/schema.h"
 #include "core/model/serializer.h"
@@ -82,4 +83,37 @@ TEST(Serialize, MatchesTheStandardPrettyPrintAndRoundTripsByteForByte) {
     // load -> save of a saved document gives the same bytes.
     EXPECT_EQ(serialize(loadDocumentText(text, stamps).document), text);
     EXPECT_EQ(serialize(newDocument()), newDocument().dump(2));
+}
+
+// A big library is read from a text given up as it is read, and saved a piece at a time; both
+// must give exactly the bytes of the whole-text paths.
+TEST(Serialize, ABigDocumentReadOnceAndWrittenInPiecesKeepsEveryByte) {
+    Json doc = newDocument();
+    for (int i = 0; i < 50000; ++i)
+        doc["people"].push_back(Json{{"id", "per_" + std::to_string(i)},
+                                     {"givenName", i % 3 ? "Zo\u00eb" : "Line\nbreak \"quoted\""},
+                                     {"birthYear", 1900 + i % 120},
+                                     {"isPlaceholder", i % 7 == 0},
+                                     {"tags", Json::array({"a", i})}});
+    const std::string text = serialize(doc);
+    ASSERT_GT(text.size(), 8u << 20); // several pieces, and pages given back more than once
+
+    std::string joined;
+    std::vector<std::size_t> sizes;
+    serialize(doc, [&](std::string_view piece) {
+        joined.append(piece);
+        sizes.push_back(piece.size());
+    });
+    EXPECT_TRUE(joined == text);
+    ASSERT_GT(sizes.size(), 4u);
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i)
+        EXPECT_GE(sizes[i], std::size_t(1) << 20);
+
+    const std::optional<Json> once = readJsonOnce(text, kMaxDocumentDepth);
+    ASSERT_TRUE(once);
+    EXPECT_TRUE(*once == doc);
+    Stamps stamps([] { return std::int64_t{1}; }, [] { return std::uint64_t{1}; });
+    EXPECT_TRUE(serialize(loadDocumentTextOnce(text, stamps).document) ==
+                serialize(loadDocumentText(text, stamps).document));
+    EXPECT_FALSE(readJsonOnce(text.substr(0, text.size() - 2), kMaxDocumentDepth)); // cut short
 }

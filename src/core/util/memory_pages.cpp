@@ -1,0 +1,27 @@
+#include "core/util/memory_pages.h"
+
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace kh::util {
+
+void releasePages(char* begin, char* end) {
+#if defined(__linux__)
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) / page * page;
+    if (end <= begin || last <= first)
+        return;
+    // Private anonymous memory: the pages are freed now and come back zero-filled if touched.
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#else
+    (void)begin;
+    (void)end;
+#endif
+}
+
+} // namespace kh::util
