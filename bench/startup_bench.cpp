@@ -24,7 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,15 +40,21 @@ public:
     bool prefersDark() const override { return false; }
 };
 
-// Resident memory now, in MB (Linux).
-double residentMb() {
+// Resident memory now and at its highest so far, in MB (Linux). The highest is read from the
+// process's own memory map: getrusage's figure carries over the parent's size at the fork that
+// started this process (a parent holding a generated library would be counted in).
+double statusMb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+double residentMb() {
+    return statusMb("VmRSS:");
 }
 
 double median(std::vector<double> values) {
@@ -106,9 +112,7 @@ int child(int argc, char** argv) {
         std::fprintf(stderr, "the first save did not finish\n");
         return 1;
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("rss %ld\n", usage.ru_maxrss);
+    std::printf("rss %.0f\n", statusMb("VmHWM:") * 1024.0);
     std::fflush(stdout);
     return 0;
 }
