@@ -59,6 +59,16 @@ bool isTextList(const Json& value) {
     return true;
 }
 
+// A packed text: one or more binary blocks.
+bool isPacked(const Json& value) {
+    if (!value.is_array() || value.empty())
+        return false;
+    for (const auto& block : value)
+        if (!block.is_binary())
+            return false;
+    return true;
+}
+
 } // namespace
 
 const std::vector<CommandSpec>& commandSpecs() {
@@ -225,11 +235,13 @@ Result<CommandArgs> CommandTable::decodeArgs(const CommandSpec& spec, JsonRef& a
                 out.optionalText_[arg.key] = textOf(found);
             break;
         case ArgType::Document:
-            if (value->is_binary()) { // packed in this process
-                if constexpr (std::is_const_v<JsonRef>)
-                    out.packed_[arg.key] = value->get_binary();
-                else
-                    out.packed_[arg.key] = std::move(found->get_binary());
+            if (isPacked(*value)) { // packed in this process
+                auto& blocks = out.packed_[arg.key];
+                for (auto& block : *found)
+                    if constexpr (std::is_const_v<JsonRef>)
+                        blocks.push_back(block.get_binary());
+                    else
+                        blocks.push_back(std::move(block.get_binary()));
                 break;
             }
             if (!value->is_string())

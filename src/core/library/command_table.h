@@ -24,7 +24,7 @@ using Json = nlohmann::ordered_json;
 using SharedDiskSteps = std::shared_ptr<const util::DiskSteps>;
 
 // OptionalFlag: a boolean that may be left out or null (then false). Document: a text, which
-// callers in this process may hand over packed (util::TextPacker) as a binary value.
+// callers in this process may hand over packed (util::TextPacker) as an array of binary values.
 enum class ArgType { Text, OptionalText, TextList, Bytes, PairList, Count, OptionalFlag, Document };
 
 struct ArgSpec {
@@ -58,7 +58,7 @@ private:
     std::map<std::string, TextPairs> pairs_;
     std::map<std::string, std::uint64_t> count_;
     std::map<std::string, bool> flag_;
-    std::map<std::string, std::vector<std::uint8_t>> packed_;
+    std::map<std::string, std::vector<std::vector<std::uint8_t>>> packed_;
 };
 
 // Long commands report how far they are; `done` of `total` units (bytes or entries).

@@ -331,7 +331,7 @@ void Store::save(std::function<void(bool ok)> done) {
     // it is made, so a big library's text (three times smaller than the document, fifteen times
     // bigger than the packed text) never sits whole beside the document. The texts are handed to
     // the library in the order the saves started.
-    auto packed = std::make_shared<std::vector<std::uint8_t>>();
+    auto packed = std::make_shared<util::PackedText>();
     SharedDocument* document = &data_;
     document->beginRead();
     std::weak_ptr<Store*> weak = self_;
@@ -354,9 +354,11 @@ void Store::save(std::function<void(bool ok)> done) {
         });
 }
 
-void Store::sendSave(std::vector<std::uint8_t> packedText, std::function<void(bool ok)> done) {
+void Store::sendSave(util::PackedText packedText, std::function<void(bool ok)> done) {
     Json args = Json::object();
-    args["json"] = Json::binary(std::move(packedText));
+    Json& blocks = args["json"] = Json::array();
+    for (auto& block : packedText)
+        blocks.push_back(Json::binary(std::move(block)));
     // The library keeps the file it could not read aside before this save replaces it.
     if (keepPrevious_)
         args["keepPrevious"] = true;

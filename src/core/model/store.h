@@ -8,6 +8,7 @@
 #include "core/model/json_access.h"
 #include "core/model/stamps.h"
 #include "core/model/store_change.h"
+#include "core/util/packed_text.h"
 #include "core/util/result.h"
 
 #include <condition_variable>
@@ -291,7 +292,7 @@ private:
     void loadWithBaseDir(std::function<void(const Status&)> done);
     void afterStatusCall(const library::Answer& answer, bool loadWhenOk, bool loadAlways, StatusDone done);
     void save(std::function<void(bool ok)> done);
-    void sendSave(std::vector<std::uint8_t> packedText, std::function<void(bool ok)> done);
+    void sendSave(util::PackedText packedText, std::function<void(bool ok)> done);
 
     CommandCaller& commands_;
     Stamps stamps_;

@@ -15,21 +15,27 @@ constexpr int kLevel = 1;
 
 } // namespace
 
+// A packed library of 50,000 people is about twelve blocks.
+constexpr std::size_t kBlockSize = 256 << 10;
+
 struct TextPacker::State {
     ZSTD_CCtx* context = ZSTD_createCCtx();
-    std::vector<std::uint8_t> out;
+    PackedText blocks;
     ~State() { ZSTD_freeCCtx(context); }
 
     void run(std::string_view text, ZSTD_EndDirective mode) {
         ZSTD_inBuffer in{text.data(), text.size(), 0};
         for (;;) {
-            if (out.capacity() - out.size() < ZSTD_CStreamOutSize())
-                out.reserve(out.capacity() + out.capacity() / 2 + ZSTD_CStreamOutSize());
-            const std::size_t used = out.size();
-            out.resize(out.capacity());
-            ZSTD_outBuffer buffer{out.data() + used, out.size() - used, 0};
+            if (blocks.empty() || blocks.back().size() == kBlockSize) {
+                blocks.emplace_back();
+                blocks.back().reserve(kBlockSize);
+            }
+            std::vector<std::uint8_t>& block = blocks.back();
+            const std::size_t used = block.size();
+            block.resize(kBlockSize);
+            ZSTD_outBuffer buffer{block.data() + used, kBlockSize - used, 0};
             const std::size_t left = ZSTD_compressStream2(context, &buffer, &in, mode);
-            out.resize(used + buffer.pos);
+            block.resize(used + buffer.pos);
             if (ZSTD_isError(left))
                 throw std::runtime_error(ZSTD_getErrorName(left));
             if (mode == ZSTD_e_end ? left == 0 : in.pos == in.size)
@@ -54,32 +60,38 @@ void TextPacker::add(std::string_view text) {
         state_->run(text, ZSTD_e_continue);
 }
 
-std::vector<std::uint8_t> TextPacker::finish() {
+PackedText TextPacker::finish() {
     state_->run({}, ZSTD_e_end);
-    std::vector<std::uint8_t> packed = std::move(state_->out);
-    packed.shrink_to_fit();
-    state_->out = {};
+    PackedText packed = std::move(state_->blocks);
+    state_->blocks = {};
     ZSTD_CCtx_reset(state_->context, ZSTD_reset_session_only);
     return packed;
 }
 
-Status unpackText(const std::vector<std::uint8_t>& packed, const ChunkWriter& write) {
+Status unpackText(const PackedText& packed, const ChunkWriter& write) {
     std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(), &ZSTD_freeDCtx);
     if (!context)
         return fail("Not enough memory to write the text.");
     std::string piece(ZSTD_DStreamOutSize(), '\0');
-    ZSTD_inBuffer in{packed.data(), packed.size(), 0};
     std::size_t left = 1;
-    // Until the input is used up and a piece comes back short (nothing more is held back).
-    for (bool full = true; in.pos < in.size || full;) {
-        ZSTD_outBuffer out{piece.data(), piece.size(), 0};
-        left = ZSTD_decompressStream(context.get(), &out, &in);
-        if (ZSTD_isError(left))
-            return fail("The text to write is damaged.");
-        if (out.pos > 0)
-            if (auto written = write(std::string_view(piece.data(), out.pos)); !written)
-                return written;
-        full = out.pos == out.size;
+    const auto drain = [&](ZSTD_inBuffer& in) -> Status {
+        // Until the block is used up and a piece comes back short (nothing more is held back).
+        for (bool full = true; in.pos < in.size || full;) {
+            ZSTD_outBuffer out{piece.data(), piece.size(), 0};
+            left = ZSTD_decompressStream(context.get(), &out, &in);
+            if (ZSTD_isError(left))
+                return fail("The text to write is damaged.");
+            if (out.pos > 0)
+                if (auto written = write(std::string_view(piece.data(), out.pos)); !written)
+                    return written;
+            full = out.pos == out.size;
+        }
+        return okStatus();
+    };
+    for (const auto& block : packed) {
+        ZSTD_inBuffer in{block.data(), block.size(), 0};
+        if (auto drained = drain(in); !drained)
+            return drained;
     }
     if (left != 0)
         return fail("The text to write is cut short.");

@@ -1,7 +1,8 @@
 // A big text kept compressed in memory while it waits to be written: a saved library document
 // is tens of megabytes of text that would otherwise sit beside the document it was made from
-// until the disk has it. Written piece by piece as it is made, it packs to a few megabytes
-// (zstd, one frame) and is unpacked piece by piece into the file.
+// until the disk has it. Handed in piece by piece as it is made, it packs to a few megabytes
+// (zstd, one frame, with a checksum) in blocks of a fixed size, so the packed text never moves
+// to a bigger block as it grows; it is unpacked piece by piece into the file.
 #pragma once
 
 #include "core/util/file_io.h"
@@ -13,6 +14,8 @@
 
 namespace kh::util {
 
+using PackedText = std::vector<std::vector<std::uint8_t>>;
+
 class TextPacker {
 public:
     TextPacker();
@@ -22,7 +25,7 @@ public:
 
     void add(std::string_view text);
     // The packed text; the packer is empty afterwards.
-    std::vector<std::uint8_t> finish();
+    PackedText finish();
 
 private:
     struct State;
@@ -31,6 +34,6 @@ private:
 
 // Hands the text packed by a TextPacker to `write` piece by piece. Fails without writing the
 // rest when `write` fails or the packed bytes are damaged or cut short.
-Status unpackText(const std::vector<std::uint8_t>& packed, const ChunkWriter& write);
+Status unpackText(const PackedText& packed, const ChunkWriter& write);
 
 } // namespace kh::util

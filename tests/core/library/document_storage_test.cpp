@@ -149,18 +149,26 @@ TEST_F(DocumentStorage, APackedSaveIsWrittenUnpackedAndADamagedOneReplacesNothin
     kh::util::TextPacker packer;
     packer.add(std::string_view(document).substr(0, 1000));
     packer.add(std::string_view(document).substr(1000));
-    std::vector<std::uint8_t> packed = packer.finish();
-    ASSERT_LT(packed.size(), document.size() / 4);
+    const kh::util::PackedText packed = packer.finish();
+    ASSERT_EQ(packed.size(), 1u);
+    ASSERT_LT(packed[0].size(), document.size() / 4);
+    // Handed over as the store hands it: the blocks as binary values, here split in three.
+    const auto blocks = [](std::vector<std::uint8_t> bytes) {
+        const std::size_t third = bytes.size() / 3;
+        return Json::array({Json::binary({bytes.begin(), bytes.begin() + third}),
+                            Json::binary({bytes.begin() + third, bytes.end() - third}),
+                            Json::binary({bytes.end() - third, bytes.end()})});
+    };
 
-    EXPECT_TRUE(value("save_data", {{"json", Json::binary(packed)}}).is_null());
+    EXPECT_TRUE(value("save_data", {{"json", blocks(packed[0])}}).is_null());
     EXPECT_EQ(readFile(folder / "library.db"), document);
 
-    std::vector<std::uint8_t> cut(packed.begin(), packed.end() - 3);
-    EXPECT_EQ(error("save_data", {{"json", Json::binary(cut)}}), "The text to write is cut short.");
-    std::vector<std::uint8_t> damaged = packed;
+    EXPECT_EQ(error("save_data", {{"json", blocks({packed[0].begin(), packed[0].end() - 3})}}),
+              "The text to write is cut short.");
+    std::vector<std::uint8_t> damaged = packed[0];
     damaged[damaged.size() / 2] ^= 0x5a;
     damaged[damaged.size() / 2 + 1] ^= 0xa5;
-    EXPECT_FALSE(call("save_data", {{"json", Json::binary(damaged)}}).ok());
+    EXPECT_FALSE(call("save_data", {{"json", blocks(damaged)}}).ok());
     EXPECT_EQ(readFile(folder / "library.db"), document);
     EXPECT_FALSE(fs::exists(folder / ".library.db.tmp"));
 }

@@ -11,7 +11,7 @@ using namespace kh::util;
 
 namespace {
 
-Result<std::string> unpacked(const std::vector<std::uint8_t>& packed) {
+Result<std::string> unpacked(const PackedText& packed) {
     std::string whole;
     if (auto made = unpackText(packed,
                                [&](std::string_view piece) {
@@ -28,9 +28,14 @@ Result<std::string> unpacked(const std::vector<std::uint8_t>& packed) {
 TEST(PackedText, TextsComeBackWholeHoweverTheyWereHandedIn) {
     std::mt19937 rng(7);
     std::string big; // several times the unpacking piece, part repetitive and part random
-    while (big.size() < 3'000'000)
-        big +=
-            rng() % 4 ? std::string("  \"givenName\": \"Zo\xc3\xab\",\n") : std::string(1, char(rng() % 256));
+    while (big.size() < 3'000'000) {
+        if (rng() % 4) {
+            big += "  \"givenName\": \"Zo\xc3\xab\",\n";
+            continue;
+        }
+        for (int i = 0; i < 64; ++i)
+            big += char(rng() % 256);
+    }
     for (const std::string& text : {std::string(), std::string("{}"), big}) {
         TextPacker packer;
         for (std::size_t at = 0; at < text.size();) {
@@ -39,6 +44,8 @@ TEST(PackedText, TextsComeBackWholeHoweverTheyWereHandedIn) {
             at += n;
         }
         const auto packed = packer.finish();
+        if (text.size() > 1'000'000)
+            EXPECT_GT(packed.size(), 1u); // several blocks
         const auto back = unpacked(packed);
         ASSERT_TRUE(back) << back.error();
         EXPECT_EQ(back->size(), text.size());
@@ -53,13 +60,15 @@ TEST(PackedText, DamageAndWriteFailuresStopTheWrite) {
     TextPacker packer;
     packer.add(text);
     const auto packed = packer.finish();
+    ASSERT_EQ(packed.size(), 1u);
+    const std::vector<std::uint8_t>& bytes = packed[0];
 
     EXPECT_EQ(unpacked({}).error(), "The text to write is cut short.");
-    EXPECT_EQ(unpacked({packed.begin(), packed.end() - 1}).error(), "The text to write is cut short.");
-    for (std::size_t at : {std::size_t(0), packed.size() / 3, packed.size() / 2, packed.size() - 2}) {
-        auto damaged = packed;
+    EXPECT_EQ(unpacked({{bytes.begin(), bytes.end() - 1}}).error(), "The text to write is cut short.");
+    for (std::size_t at : {std::size_t(0), bytes.size() / 3, bytes.size() / 2, bytes.size() - 2}) {
+        auto damaged = bytes;
         damaged[at] ^= 0x20;
-        EXPECT_FALSE(unpacked(damaged)) << "byte " << at;
+        EXPECT_FALSE(unpacked({damaged})) << "byte " << at;
     }
 
     int writes = 0;
