@@ -3,6 +3,7 @@
 // Targets at 50,000 people: load ≤ 400 ms, serialise ≤ 200 ms.
 #include "core/model/normalizer.h"
 #include "core/model/serializer.h"
+#include "core/util/packed_text.h"
 #include "library_generator.h"
 #include "tree_cache.h"
 
@@ -47,6 +48,23 @@ void loadLibrary(benchmark::State& state) {
     perPerson(state, text);
 }
 
+// As the window loads: the text read from disk is given up while it is read.
+void loadLibraryOnce(benchmark::State& state) {
+    const std::string& text = libraryText(int(state.range(0)));
+    kh::model::Stamps stamps;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string read = text;
+        state.ResumeTiming();
+        auto loaded = kh::model::loadDocumentTextOnce(std::move(read), stamps);
+        benchmark::DoNotOptimize(loaded.document);
+        state.PauseTiming();
+        loaded.document = Json();
+        state.ResumeTiming();
+    }
+    perPerson(state, text);
+}
+
 // The general-purpose parser on the same text, for comparison.
 void parseReference(benchmark::State& state) {
     const std::string& text = libraryText(int(state.range(0)));
@@ -68,6 +86,25 @@ void serializeLibrary(benchmark::State& state) {
         benchmark::DoNotOptimize(text);
     }
     perPerson(state, text);
+}
+
+// As the window saves, for as long as the document is held: the text made a piece at a time and
+// packed as it comes.
+void packLibrary(benchmark::State& state) {
+    kh::model::Stamps stamps;
+    const Json doc = kh::model::loadDocumentText(libraryText(int(state.range(0))), stamps).document;
+    std::size_t packedBytes = 0;
+    for (auto _ : state) {
+        kh::util::TextPacker packer;
+        kh::model::serialize(doc, [&](std::string_view piece) { packer.add(piece); });
+        const kh::util::PackedText packed = packer.finish();
+        packedBytes = 0;
+        for (const auto& block : packed)
+            packedBytes += block.size();
+        benchmark::DoNotOptimize(packedBytes);
+    }
+    state.counters["packed_MB"] = double(packedBytes) / 1e6;
+    perPerson(state, libraryText(int(state.range(0))));
 }
 
 void copyDocument(benchmark::State& state) {
@@ -92,6 +129,7 @@ BENCHMARK(loadLibrary)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(loadLibraryOnce)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(parseReference)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(serializeLibrary)
     ->Arg(10000)
@@ -99,6 +137,7 @@ BENCHMARK(serializeLibrary)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(packLibrary)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(copyDocument)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
