@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <unordered_set>
 
 namespace kh::family {
@@ -66,8 +67,7 @@ struct Adjacency {
 };
 
 struct Graph {
-    std::vector<std::string_view> ids; // views into the records given, alive for one computation
-    IdIndex index;
+    IdIndex index; // graph id → id text
     std::vector<uint8_t> sex;
     std::vector<char> birthGroup;
     std::vector<std::pair<int, int>> parentPairs, partnerPairs; // (child, parent), (a, b) both ways
@@ -75,20 +75,14 @@ struct Graph {
     Adjacency partners;
     std::unordered_set<uint64_t> endedCouples;
 
-    void reserve(size_t count) {
-        index = IdIndex(count);
-        ids.reserve(count);
-        sex.reserve(count);
-        birthGroup.reserve(count);
-    }
-    int idOf(std::string_view id) {
-        int s = index.add(id);
-        if (size_t(s) < ids.size())
-            return s;
-        ids.push_back(id);
-        sex.push_back(Unknown);
-        birthGroup.push_back(0);
-        return int(ids.size()) - 1;
+    size_t size() const { return index.size(); }
+    std::string_view id(int k) const { return index.key(k); }
+    // Graph ids of `names`, new ones numbered in order.
+    std::vector<int> idsOf(std::span<const std::string_view> names) {
+        auto out = index.addAll(names);
+        sex.resize(index.size(), Unknown);
+        birthGroup.resize(index.size(), 0);
+        return out;
     }
     int find(std::string_view id) const { return index.find(id); }
     void addPartners(int a, int b) {
@@ -96,14 +90,14 @@ struct Graph {
         partnerPairs.emplace_back(b, a);
     }
     void finish() {
-        recorded = Adjacency::build(ids.size(), parentPairs);
-        partners = Adjacency::build(ids.size(), partnerPairs);
+        recorded = Adjacency::build(size(), parentPairs);
+        partners = Adjacency::build(size(), partnerPairs);
     }
 };
 
 // Recorded parents plus, per sex not yet recorded, the one unambiguous partner of a recorded parent.
 Adjacency parentsWithInferredPartners(const Graph& g) {
-    const size_t n = g.ids.size();
+    const size_t n = g.size();
     Adjacency out;
     out.start.assign(n + 1, 0);
     out.items.reserve(g.recorded.items.size() + n / 4);
@@ -387,14 +381,31 @@ Built buildGraph(std::string_view userId, const std::vector<KinPerson>& people,
                  const std::vector<LinkEntry>& links) {
     Built b;
     Graph& g = b.g;
-    g.reserve(people.size() + 16);
-    g.parentPairs.reserve(links.size());
-    b.user = g.idOf(userId);
+    // Every id in the order it is met: the user, the people, then the links' two ends.
+    std::vector<std::string_view> names;
+    names.reserve(1 + people.size() + 2 * links.size());
+    names.push_back(userId);
+    for (const KinPerson& p : people)
+        if (!p.id.empty())
+            names.push_back(p.id);
+    const auto joins = [](const LinkEntry& link) {
+        return !link.from.empty() && !link.to.empty() &&
+               (link.isParentLink() || link.kind == LinkKind::Partner);
+    };
+    for (const LinkEntry& link : links)
+        if (joins(link)) {
+            names.push_back(link.isParentLink() ? link.parent() : link.from);
+            names.push_back(link.isParentLink() ? link.child() : link.to);
+        }
+    g.index = IdIndex(people.size() + 16);
+    const std::vector<int> at = g.idsOf(names);
+    size_t next = 0;
+    b.user = at[next++];
+    b.seen.assign(g.size(), 0);
     for (const KinPerson& p : people) {
         if (p.id.empty())
             continue;
-        int k = g.idOf(p.id);
-        b.seen.resize(g.ids.size(), 0);
+        const int k = at[next++];
         if (b.seen[k])
             continue; // a repeated id: the first record speaks for it
         b.seen[k] = 1;
@@ -402,20 +413,19 @@ Built buildGraph(std::string_view userId, const std::vector<KinPerson>& people,
         g.birthGroup[k] = p.birthGroup;
         b.order.push_back(k);
     }
+    g.parentPairs.reserve(links.size());
     for (const LinkEntry& link : links) {
-        if (link.from.empty() || link.to.empty())
+        if (!joins(link))
             continue;
+        const int first = at[next++], second = at[next++];
         if (link.isParentLink()) {
-            int parent = g.idOf(link.parent()), child = g.idOf(link.child());
-            g.parentPairs.emplace_back(child, parent);
-        } else if (link.kind == LinkKind::Partner) {
-            int a = g.idOf(link.from), b2 = g.idOf(link.to);
-            g.addPartners(a, b2);
+            g.parentPairs.emplace_back(second, first);
+        } else {
+            g.addPartners(first, second);
             if (link.ended)
-                g.endedCouples.insert(pairKey(a, b2));
+                g.endedCouples.insert(pairKey(first, second));
         }
     }
-    b.seen.resize(g.ids.size(), 0);
     g.finish();
     return b;
 }
@@ -455,13 +465,13 @@ std::unordered_map<std::string, std::string> labelsFor(std::string_view userId,
         out.reserve(only->size());
         for (std::string_view id : *only)
             if (const int k = b.g.find(id); k >= 0 && k != b.user && b.seen[k])
-                out.emplace(b.g.ids[k], labeller.label(k).label);
+                out.emplace(b.g.id(k), labeller.label(k).label);
         return out;
     }
     out.reserve(b.order.size());
     for (int k : b.order)
         if (k != b.user)
-            out.emplace(b.g.ids[k], labeller.label(k).label);
+            out.emplace(b.g.id(k), labeller.label(k).label);
     return out;
 }
 
@@ -510,21 +520,33 @@ std::unordered_map<std::string, KinshipLabel>
 gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>& individuals,
                     const std::vector<GedcomFamily>& families) {
     Graph g;
-    g.reserve(individuals.size() + 16);
-    const int self = g.idOf(selfId);
+    g.index = IdIndex(individuals.size() + 16);
+    std::vector<std::string_view> names{selfId};
+    names.reserve(1 + individuals.size() + 3 * families.size());
     for (const auto& ind : individuals)
-        g.sex[g.idOf(ind.id)] = sexCode(ind.sex);
+        names.push_back(ind.id);
     for (const auto& fam : families) {
-        int husband = fam.husband.empty() ? -1 : g.idOf(fam.husband);
-        int wife = fam.wife.empty() ? -1 : g.idOf(fam.wife);
+        for (const std::string* spouse : {&fam.husband, &fam.wife})
+            if (!spouse->empty())
+                names.push_back(*spouse);
+        names.insert(names.end(), fam.children.begin(), fam.children.end());
+    }
+    const std::vector<int> at = g.idsOf(names);
+    size_t next = 0;
+    const int self = at[next++];
+    for (const auto& ind : individuals)
+        g.sex[at[next++]] = sexCode(ind.sex);
+    for (const auto& fam : families) {
+        const int husband = fam.husband.empty() ? -1 : at[next++];
+        const int wife = fam.wife.empty() ? -1 : at[next++];
         if (husband >= 0 && wife >= 0)
             g.addPartners(husband, wife);
-        for (const auto& child : fam.children) {
-            int c = g.idOf(child);
+        for (size_t c = 0; c < fam.children.size(); ++c) {
+            const int child = at[next++];
             if (husband >= 0)
-                g.parentPairs.emplace_back(c, husband);
+                g.parentPairs.emplace_back(child, husband);
             if (wife >= 0)
-                g.parentPairs.emplace_back(c, wife);
+                g.parentPairs.emplace_back(child, wife);
         }
     }
     g.finish();
