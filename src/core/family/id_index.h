@@ -41,18 +41,7 @@ public:
     }
 
     // The position of `id`, or -1.
-    int find(std::string_view id) const {
-        if (slots_.empty())
-            return -1;
-        const std::uint64_t h = idHash(id);
-        const auto tag = std::uint32_t(h >> 32);
-        const size_t mask = slots_.size() - 1;
-        for (size_t at = size_t(h) & mask;; at = (at + 1) & mask) {
-            const Slot s = slots_[at];
-            if (s.position < 0 || (s.tag == tag && key(s.position) == id))
-                return s.position;
-        }
-    }
+    int find(std::string_view id) const { return slots_.empty() ? -1 : seek(id, idHash(id)); }
 
     // The position of `id`, adding it at the end when new.
     int add(std::string_view id) {
@@ -61,30 +50,18 @@ public:
         return place(id, idHash(id));
     }
 
-    // The positions of many ids, adding the new ones in order (as `add` one by one would). The
-    // characters of ids further on, and then their slots, are fetched ahead while earlier ids are
-    // placed, so that ids scattered over a big document do not each wait for memory in turn.
+    // `find` and `add` for many ids at once, with the same answers. The characters of ids further
+    // on, and then their slots, are fetched ahead while earlier ids are placed, so that ids
+    // scattered over a big document do not each wait for memory in turn.
+    std::vector<int> findAll(std::span<const std::string_view> ids) const {
+        if (slots_.empty())
+            return std::vector<int>(ids.size(), -1);
+        return ahead(ids, [this](std::string_view id, std::uint64_t h) { return seek(id, h); });
+    }
     std::vector<int> addAll(std::span<const std::string_view> ids) {
         if ((size() + ids.size()) * 2 > slots_.size())
             grow(size() + ids.size());
-        constexpr size_t kAhead = 8, kRing = 2 * kAhead;
-        std::uint64_t hashes[kRing];
-        std::vector<int> out(ids.size());
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = 0; i < ids.size() + 2 * kAhead; ++i) {
-            if (i < ids.size())
-                __builtin_prefetch(ids[i].data());
-            if (i >= kAhead && i - kAhead < ids.size()) {
-                const size_t k = i - kAhead;
-                hashes[k % kRing] = idHash(ids[k]);
-                __builtin_prefetch(&slots_[size_t(hashes[k % kRing]) & mask]);
-            }
-            if (i >= 2 * kAhead) {
-                const size_t k = i - 2 * kAhead;
-                out[k] = place(ids[k], hashes[k % kRing]);
-            }
-        }
-        return out;
+        return ahead(ids, [this](std::string_view id, std::uint64_t h) { return place(id, h); });
     }
 
     size_t size() const { return ends_.size(); }
@@ -99,6 +76,39 @@ private:
         std::uint32_t tag = 0;
         int position = -1;
     };
+
+    template <class Answer>
+    std::vector<int> ahead(std::span<const std::string_view> ids, Answer answer) const {
+        constexpr size_t kAhead = 8, kRing = 2 * kAhead;
+        std::uint64_t hashes[kRing];
+        std::vector<int> out(ids.size());
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = 0; i < ids.size() + 2 * kAhead; ++i) {
+            if (i < ids.size())
+                __builtin_prefetch(ids[i].data());
+            if (i >= kAhead && i - kAhead < ids.size()) {
+                const size_t k = i - kAhead;
+                hashes[k % kRing] = idHash(ids[k]);
+                __builtin_prefetch(&slots_[size_t(hashes[k % kRing]) & mask]);
+            }
+            if (i >= 2 * kAhead) {
+                const size_t k = i - 2 * kAhead;
+                out[k] = answer(ids[k], hashes[k % kRing]);
+            }
+        }
+        return out;
+    }
+
+    // The position of `id` with hash `h`, or -1; the table is not empty.
+    int seek(std::string_view id, std::uint64_t h) const {
+        const auto tag = std::uint32_t(h >> 32);
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = size_t(h) & mask;; at = (at + 1) & mask) {
+            const Slot s = slots_[at];
+            if (s.position < 0 || (s.tag == tag && key(s.position) == id))
+                return s.position;
+        }
+    }
 
     // Finds or adds `id` with hash `h`; the table has room.
     int place(std::string_view id, std::uint64_t h) {

@@ -19,8 +19,8 @@ std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people) 
     if (!people.is_array())
         return out;
     out.reserve(people.size() + 1);
-    std::unordered_set<std::string_view> seen{kProfileId};
-    seen.reserve(people.size() + 1);
+    IdIndex seen(people.size() + 1);
+    seen.add(kProfileId);
     // A big tree has a few hundred different labels: each is read once.
     std::unordered_map<std::string_view, LabelReading> readings;
     static const std::string none;
@@ -44,7 +44,7 @@ std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people) 
             else if (key == "sex")
                 sex = &it->get_ref<const std::string&>();
         }
-        if (!seen.insert(*id).second)
+        if (const size_t before = seen.size(); size_t(seen.add(*id)) < before)
             continue; // the user's own id, or an id already taken by an earlier record
         auto reading = readings.find(*label);
         if (reading == readings.end())
@@ -55,25 +55,51 @@ std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people) 
     return out;
 }
 
+std::vector<std::pair<int, int>> linkEnds(const IdIndex& index, const std::vector<LinkEntry>& links) {
+    std::vector<std::string_view> ids;
+    ids.reserve(2 * links.size());
+    for (const LinkEntry& link : links) {
+        ids.push_back(link.from);
+        ids.push_back(link.to);
+    }
+    const std::vector<int> at = index.findAll(ids);
+    std::vector<std::pair<int, int>> out(links.size());
+    for (size_t i = 0; i < links.size(); ++i)
+        out[i] = {at[2 * i], at[2 * i + 1]};
+    return out;
+}
+
+namespace {
+
+IdIndex indexOf(const std::vector<TreeMember>& members) {
+    IdIndex index(members.size());
+    std::vector<std::string_view> ids;
+    ids.reserve(members.size());
+    for (const auto& m : members)
+        ids.push_back(m.id);
+    index.addAll(ids);
+    return index;
+}
+
+} // namespace
+
 void fixGenerations(std::vector<TreeMember>& members, const std::vector<LinkEntry>& links) {
     const size_t n = members.size();
-    IdIndex index(n);
-    for (const auto& m : members)
-        index.add(m.id);
+    const std::vector<std::pair<int, int>> ends = linkEnds(indexOf(members), links);
     std::vector<std::pair<int, int>> up, down, beside;
-    for (const LinkEntry& link : links) {
+    for (size_t i = 0; i < links.size(); ++i) {
+        const LinkEntry& link = links[i];
+        const auto [from, to] = ends[i];
+        if (from < 0 || to < 0)
+            continue;
         if (link.isParentLink()) {
-            int p = index.find(link.parent()), c = index.find(link.child());
-            if (p >= 0 && c >= 0) {
-                up.emplace_back(c, p);
-                down.emplace_back(p, c);
-            }
+            const bool childFirst = link.kind == LinkKind::ChildLike;
+            const int p = childFirst ? to : from, c = childFirst ? from : to;
+            up.emplace_back(c, p);
+            down.emplace_back(p, c);
         } else if (link.kind == LinkKind::Partner) {
-            int a = index.find(link.from), b = index.find(link.to);
-            if (a >= 0 && b >= 0) {
-                beside.emplace_back(a, b);
-                beside.emplace_back(b, a);
-            }
+            beside.emplace_back(from, to);
+            beside.emplace_back(to, from);
         }
     }
     const IdLists parents = IdLists::build(n, up), children = IdLists::build(n, down),
@@ -130,14 +156,13 @@ std::vector<TreeMember> filterGenerations(std::vector<TreeMember> members, const
 MemberGraph MemberGraph::build(const std::vector<TreeMember>& members, const std::vector<LinkEntry>& links) {
     MemberGraph g;
     const size_t n = members.size();
-    g.index = IdIndex(n);
-    for (const auto& m : members)
-        g.index.add(m.id);
+    g.index = indexOf(members);
     g.hasRecordedParents.assign(n, 0);
     std::vector<std::pair<int, int>> down, up, byLinkDown, byLinkUp, partners;
-    g.ends.reserve(links.size());
-    for (const LinkEntry& link : links) {
-        const auto [from, to] = g.ends.emplace_back(g.find(link.from), g.find(link.to));
+    g.ends = linkEnds(g.index, links);
+    for (size_t i = 0; i < links.size(); ++i) {
+        const LinkEntry& link = links[i];
+        const auto [from, to] = g.ends[i];
         if (link.isParentLink()) {
             const bool childFirst = link.kind == LinkKind::ChildLike;
             int c = childFirst ? from : to;

@@ -51,6 +51,9 @@ struct ChartFilter {
 };
 std::vector<TreeMember> filterGenerations(std::vector<TreeMember> members, const ChartFilter& filter);
 
+// Per link: the positions in `index` of its `from` and `to` ends (-1 for an id not there).
+std::vector<std::pair<int, int>> linkEnds(const IdIndex& index, const std::vector<LinkEntry>& links);
+
 // Links between members, by member position. It refers to the members' ids: keep the member list
 // alive and unchanged while the graph is used.
 struct MemberGraph {
