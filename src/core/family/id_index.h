@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kh::family {
@@ -25,6 +26,13 @@ inline std::uint64_t idHash(std::string_view id) {
     std::memcpy(&w, p, n);
     h = (h ^ w) * 0x94D049BB133111EBull;
     return h ^ (h >> 29);
+}
+
+// Two positions in either order as one key (-1 included).
+inline std::uint64_t pairKey(int a, int b) {
+    if (b < a)
+        std::swap(a, b);
+    return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
 }
 
 // The ids are copied one after another into one block, and each slot keeps the top half of its

@@ -22,12 +22,6 @@ const char* sexWord(uint8_t s) {
     return s == Male ? "male" : s == Female ? "female" : "unknown";
 }
 
-uint64_t pairKey(int a, int b) {
-    if (a > b)
-        std::swap(a, b);
-    return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
-}
-
 // Lists per id in one block: items of id i are items[start[i]] .. items[start[i + 1]].
 struct Adjacency {
     std::vector<int> start{0};
