@@ -60,8 +60,13 @@ struct Adjacency {
     }
 };
 
+// A link that joins two people in the graph: parent-like or partner, with both ends named.
+bool joins(const LinkEntry& link) {
+    return !link.from.empty() && !link.to.empty() && (link.isParentLink() || link.kind == LinkKind::Partner);
+}
+
+// People by graph id: the ids given first, then ids that only links name.
 struct Graph {
-    IdIndex index; // graph id → id text
     std::vector<uint8_t> sex;
     std::vector<char> birthGroup;
     std::vector<std::pair<int, int>> parentPairs, partnerPairs; // (child, parent), (a, b) both ways
@@ -69,19 +74,32 @@ struct Graph {
     Adjacency partners;
     std::unordered_set<uint64_t> endedCouples;
 
-    size_t size() const { return index.size(); }
-    std::string_view id(int k) const { return index.key(k); }
-    // Graph ids of `names`, new ones numbered in order.
-    std::vector<int> idsOf(std::span<const std::string_view> names) {
-        auto out = index.addAll(names);
-        sex.resize(index.size(), Unknown);
-        birthGroup.resize(index.size(), 0);
-        return out;
+    size_t size() const { return sex.size(); }
+    void resize(size_t n) {
+        sex.resize(n, Unknown);
+        birthGroup.resize(n, 0);
     }
-    int find(std::string_view id) const { return index.find(id); }
     void addPartners(int a, int b) {
         partnerPairs.emplace_back(a, b);
         partnerPairs.emplace_back(b, a);
+    }
+    // `ends` holds, per link that `joins`, the graph ids of its parent and child (parent-like) or
+    // of its two ends (partner).
+    void addLinks(const std::vector<LinkEntry>& links, const std::vector<std::pair<int, int>>& ends) {
+        parentPairs.reserve(links.size());
+        size_t next = 0;
+        for (const LinkEntry& link : links) {
+            if (!joins(link))
+                continue;
+            const auto [first, second] = ends[next++];
+            if (link.isParentLink()) {
+                parentPairs.emplace_back(second, first);
+            } else {
+                addPartners(first, second);
+                if (link.ended)
+                    endedCouples.insert(pairKey(first, second));
+            }
+        }
     }
     void finish() {
         recorded = Adjacency::build(size(), parentPairs);
@@ -366,6 +384,7 @@ namespace {
 // The graph over people already read (the user among them) and links already read.
 struct Built {
     Graph g;
+    IdIndex index; // graph id → id text
     int user = -1;
     std::vector<int> order; // people with a record, first record first
     std::vector<char> seen; // by graph id: has a record
@@ -382,17 +401,14 @@ Built buildGraph(std::string_view userId, const std::vector<KinPerson>& people,
     for (const KinPerson& p : people)
         if (!p.id.empty())
             names.push_back(p.id);
-    const auto joins = [](const LinkEntry& link) {
-        return !link.from.empty() && !link.to.empty() &&
-               (link.isParentLink() || link.kind == LinkKind::Partner);
-    };
     for (const LinkEntry& link : links)
         if (joins(link)) {
             names.push_back(link.isParentLink() ? link.parent() : link.from);
             names.push_back(link.isParentLink() ? link.child() : link.to);
         }
-    g.index = IdIndex(people.size() + 16);
-    const std::vector<int> at = g.idsOf(names);
+    b.index = IdIndex(people.size() + 16);
+    const std::vector<int> at = b.index.addAll(names);
+    g.resize(b.index.size());
     size_t next = 0;
     b.user = at[next++];
     b.seen.assign(g.size(), 0);
@@ -407,19 +423,11 @@ Built buildGraph(std::string_view userId, const std::vector<KinPerson>& people,
         g.birthGroup[k] = p.birthGroup;
         b.order.push_back(k);
     }
-    g.parentPairs.reserve(links.size());
-    for (const LinkEntry& link : links) {
-        if (!joins(link))
-            continue;
-        const int first = at[next++], second = at[next++];
-        if (link.isParentLink()) {
-            g.parentPairs.emplace_back(second, first);
-        } else {
-            g.addPartners(first, second);
-            if (link.ended)
-                g.endedCouples.insert(pairKey(first, second));
-        }
-    }
+    std::vector<std::pair<int, int>> ends;
+    ends.reserve((names.size() - next) / 2);
+    for (; next + 1 < names.size(); next += 2)
+        ends.emplace_back(at[next], at[next + 1]);
+    g.addLinks(links, ends);
     g.finish();
     return b;
 }
@@ -458,14 +466,14 @@ std::unordered_map<std::string, std::string> labelsFor(std::string_view userId,
         // Only people with a record are labelled, as below.
         out.reserve(only->size());
         for (std::string_view id : *only)
-            if (const int k = b.g.find(id); k >= 0 && k != b.user && b.seen[k])
-                out.emplace(b.g.id(k), labeller.label(k).label);
+            if (const int k = b.index.find(id); k >= 0 && k != b.user && b.seen[k])
+                out.emplace(b.index.key(k), labeller.label(k).label);
         return out;
     }
     out.reserve(b.order.size());
     for (int k : b.order)
         if (k != b.user)
-            out.emplace(b.g.id(k), labeller.label(k).label);
+            out.emplace(b.index.key(k), labeller.label(k).label);
     return out;
 }
 
@@ -496,17 +504,43 @@ std::unordered_map<std::string, std::string> kinshipLabelsForSelf(const Json& se
 
 std::vector<std::string> kinshipLabelsOf(const std::vector<KinPerson>& people,
                                          const std::vector<LinkEntry>& links,
-                                         const std::vector<std::string_view>& only) {
+                                         const std::vector<std::pair<int, int>>& ends,
+                                         const std::vector<int>& only) {
     std::vector<std::string> out(only.size());
     if (people.empty())
         return out;
-    const Built b = buildGraph(people.front().id, people, links);
-    const auto parents = parentsWithInferredPartners(b.g);
-    NcaTable table(parents, anchorsFor(b.g, b.user));
-    Labeller labeller{b.g, table, b.user, false, {}};
+    Graph g;
+    g.resize(people.size());
+    for (size_t k = 0; k < people.size(); ++k) {
+        g.sex[k] = people[k].sex;
+        g.birthGroup[k] = people[k].birthGroup;
+    }
+    // Ids that links name but no person has are numbered after the people, in the order met.
+    IdIndex others;
+    std::vector<std::pair<int, int>> joined;
+    joined.reserve(links.size());
+    const auto idOf = [&](int position, std::string_view id) {
+        return position >= 0 ? position : int(people.size()) + others.add(id);
+    };
+    for (size_t i = 0; i < links.size(); ++i) {
+        const LinkEntry& link = links[i];
+        if (!joins(link))
+            continue;
+        const bool childFirst = link.kind == LinkKind::ChildLike;
+        const auto [from, to] = ends[i];
+        const int first = childFirst ? idOf(to, link.to) : idOf(from, link.from);
+        const int second = childFirst ? idOf(from, link.from) : idOf(to, link.to);
+        joined.emplace_back(first, second);
+    }
+    g.resize(people.size() + others.size());
+    g.addLinks(links, joined);
+    g.finish();
+    const auto parents = parentsWithInferredPartners(g);
+    NcaTable table(parents, anchorsFor(g, 0));
+    Labeller labeller{g, table, 0, false, {}};
     for (size_t i = 0; i < only.size(); ++i)
-        if (const int k = b.g.find(only[i]); k >= 0 && k != b.user && b.seen[k])
-            out[i] = labeller.label(k).label;
+        if (only[i] > 0 && size_t(only[i]) < people.size())
+            out[i] = labeller.label(only[i]).label;
     return out;
 }
 
@@ -514,7 +548,7 @@ std::unordered_map<std::string, KinshipLabel>
 gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>& individuals,
                     const std::vector<GedcomFamily>& families) {
     Graph g;
-    g.index = IdIndex(individuals.size() + 16);
+    IdIndex index(individuals.size() + 16);
     std::vector<std::string_view> names{selfId};
     names.reserve(1 + individuals.size() + 3 * families.size());
     for (const auto& ind : individuals)
@@ -525,7 +559,8 @@ gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>
                 names.push_back(*spouse);
         names.insert(names.end(), fam.children.begin(), fam.children.end());
     }
-    const std::vector<int> at = g.idsOf(names);
+    const std::vector<int> at = index.addAll(names);
+    g.resize(index.size());
     size_t next = 0;
     const int self = at[next++];
     for (const auto& ind : individuals)
@@ -549,7 +584,7 @@ gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>
     std::unordered_map<std::string, KinshipLabel> out;
     out.reserve(individuals.size());
     for (const auto& ind : individuals) {
-        int k = g.find(ind.id);
+        int k = index.find(ind.id);
         out.emplace(ind.id, k == self ? KinshipLabel{"Self", "self"} : labeller.label(k));
     }
     return out;

@@ -8,49 +8,64 @@
 #include <algorithm>
 #include <cstdlib>
 #include <span>
-#include <unordered_set>
 
 namespace kh::family {
 
-std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people) {
+std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people, IdIndex* index) {
     std::vector<TreeMember> out;
     out.push_back({kProfileId, &selfPerson, "self", 0, "self", true, sexCode(text(selfPerson, "sex")),
                    text(selfPerson, "group") == "birth"});
+    IdIndex own;
+    IdIndex& seen = index ? *index : own;
+    seen = IdIndex(people.is_array() ? people.size() + 1 : 1);
+    seen.add(kProfileId);
     if (!people.is_array())
         return out;
-    out.reserve(people.size() + 1);
-    IdIndex seen(people.size() + 1);
-    seen.add(kProfileId);
-    // A big tree has a few hundred different labels: each is read once.
-    std::unordered_map<std::string_view, LabelReading> readings;
-    static const std::string none;
+
+    // The fields of every record, read in one pass in stored order; then the ids all at once.
+    struct Fields {
+        const Json* record;
+        std::string_view id, label, group, sex;
+    };
+    std::vector<Fields> read;
+    read.reserve(people.size());
     for (const auto& p : people) {
         if (!p.is_object())
             continue;
-        const std::string* id = &none;
-        const std::string* label = &none;
-        const std::string* group = &none;
-        const std::string* sex = &none;
+        Fields f{&p, {}, {}, {}, {}};
         for (auto it = p.begin(); it != p.end(); ++it) {
             if (!it->is_string())
                 continue;
-            const std::string& key = it.key();
+            const std::string_view key = it.key();
             if (key == "id")
-                id = &it->get_ref<const std::string&>();
+                f.id = it->get_ref<const std::string&>();
             else if (key == "displayRelationship")
-                label = &it->get_ref<const std::string&>();
+                f.label = it->get_ref<const std::string&>();
             else if (key == "group")
-                group = &it->get_ref<const std::string&>();
+                f.group = it->get_ref<const std::string&>();
             else if (key == "sex")
-                sex = &it->get_ref<const std::string&>();
+                f.sex = it->get_ref<const std::string&>();
         }
-        if (const size_t before = seen.size(); size_t(seen.add(*id)) < before)
+        read.push_back(f);
+    }
+    std::vector<std::string_view> ids;
+    ids.reserve(read.size());
+    for (const Fields& f : read)
+        ids.push_back(f.id);
+    const std::vector<int> at = seen.addAll(ids);
+
+    out.reserve(read.size() + 1);
+    // A big tree has a few hundred different labels: each is read once.
+    std::unordered_map<std::string_view, LabelReading> readings;
+    for (size_t i = 0; i < read.size(); ++i) {
+        const Fields& f = read[i];
+        if (size_t(at[i]) != out.size())
             continue; // the user's own id, or an id already taken by an earlier record
-        auto reading = readings.find(*label);
+        auto reading = readings.find(f.label);
         if (reading == readings.end())
-            reading = readings.emplace(*label, readRelationLabel(*label)).first;
-        out.push_back({*id, &p, sideOfGroup(*group), reading->second.generation, reading->second.role, false,
-                       sexCode(*sex), *group == "birth"});
+            reading = readings.emplace(f.label, readRelationLabel(f.label)).first;
+        out.push_back({f.id, f.record, sideOfGroup(f.group), reading->second.generation, reading->second.role,
+                       false, sexCode(f.sex), f.group == "birth"});
     }
     return out;
 }
@@ -84,8 +99,12 @@ IdIndex indexOf(const std::vector<TreeMember>& members) {
 } // namespace
 
 void fixGenerations(std::vector<TreeMember>& members, const std::vector<LinkEntry>& links) {
+    fixGenerations(members, links, linkEnds(indexOf(members), links));
+}
+
+void fixGenerations(std::vector<TreeMember>& members, const std::vector<LinkEntry>& links,
+                    const std::vector<std::pair<int, int>>& ends) {
     const size_t n = members.size();
-    const std::vector<std::pair<int, int>> ends = linkEnds(indexOf(members), links);
     std::vector<std::pair<int, int>> up, down, beside;
     for (size_t i = 0; i < links.size(); ++i) {
         const LinkEntry& link = links[i];
@@ -125,41 +144,52 @@ void fixGenerations(std::vector<TreeMember>& members, const std::vector<LinkEntr
     }
 }
 
+bool keepsSide(const TreeMember& m, std::string_view side) {
+    return side == "both" || m.isSelf || m.side == side;
+}
+
 std::vector<TreeMember> filterSide(std::vector<TreeMember> members, std::string_view side) {
-    if (side == "both")
-        return members;
-    std::erase_if(members, [&](const TreeMember& m) { return !m.isSelf && m.side != side; });
+    std::erase_if(members, [&](const TreeMember& m) { return !keepsSide(m, side); });
     return members;
+}
+
+bool keepsGenerations(const TreeMember& m, const ChartFilter& filter) {
+    if (m.isSelf)
+        return true;
+    if (filter.maxGenerations && std::abs(m.generation) > *filter.maxGenerations)
+        return false;
+    if (!filter.showCousins) {
+        const std::string label = lowerAscii(text(*m.person, "displayRelationship"));
+        for (auto word : {"aunt", "uncle", "cousin", "niece", "nephew"})
+            if (containsWord(label, word))
+                return false;
+        if (contains(label, "in-law") || contains(label, "by marriage"))
+            return false;
+    }
+    return true;
 }
 
 std::vector<TreeMember> filterGenerations(std::vector<TreeMember> members, const ChartFilter& filter) {
     if (!filter.maxGenerations && filter.showCousins)
         return members;
-    std::erase_if(members, [&](const TreeMember& m) {
-        if (m.isSelf)
-            return false;
-        if (filter.maxGenerations && std::abs(m.generation) > *filter.maxGenerations)
-            return true;
-        if (!filter.showCousins) {
-            const std::string label = lowerAscii(text(*m.person, "displayRelationship"));
-            for (auto word : {"aunt", "uncle", "cousin", "niece", "nephew"})
-                if (containsWord(label, word))
-                    return true;
-            if (contains(label, "in-law") || contains(label, "by marriage"))
-                return true;
-        }
-        return false;
-    });
+    std::erase_if(members, [&](const TreeMember& m) { return !keepsGenerations(m, filter); });
     return members;
 }
 
 MemberGraph MemberGraph::build(const std::vector<TreeMember>& members, const std::vector<LinkEntry>& links) {
+    IdIndex index = indexOf(members);
+    auto ends = linkEnds(index, links);
+    return build(members, links, std::move(ends), std::move(index));
+}
+
+MemberGraph MemberGraph::build(const std::vector<TreeMember>& members, const std::vector<LinkEntry>& links,
+                               std::vector<std::pair<int, int>> ends, IdIndex index) {
     MemberGraph g;
     const size_t n = members.size();
-    g.index = indexOf(members);
+    g.index = index.size() == n ? std::move(index) : indexOf(members);
     g.hasRecordedParents.assign(n, 0);
     std::vector<std::pair<int, int>> down, up, byLinkDown, byLinkUp, partners;
-    g.ends = linkEnds(g.index, links);
+    g.ends = std::move(ends);
     for (size_t i = 0; i < links.size(); ++i) {
         const LinkEntry& link = links[i];
         const auto [from, to] = g.ends[i];
