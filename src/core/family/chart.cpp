@@ -152,7 +152,7 @@ Chart buildChart(const ChartInput& input) {
     for (size_t m = 0; m < members.size(); ++m) {
         TreeMember& t = members[m];
         ChartNode& node = chart.nodes.emplace_back();
-        node.id = t.id;
+        node.id = graph.id(int(m));
         node.type = "person";
         node.position = layout.position[m];
         node.side = std::move(t.side);

@@ -57,13 +57,16 @@ std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people, 
     out.reserve(read.size() + 1);
     // A big tree has a few hundred different labels: each is read once.
     std::unordered_map<std::string_view, LabelReading> readings;
+    auto reading = readings.end();
     for (size_t i = 0; i < read.size(); ++i) {
         const Fields& f = read[i];
         if (size_t(at[i]) != out.size())
             continue; // the user's own id, or an id already taken by an earlier record
-        auto reading = readings.find(f.label);
-        if (reading == readings.end())
-            reading = readings.emplace(f.label, readRelationLabel(f.label)).first;
+        if (reading == readings.end() || reading->first != f.label) { // most records repeat one label
+            reading = readings.find(f.label);
+            if (reading == readings.end())
+                reading = readings.emplace(f.label, readRelationLabel(f.label)).first;
+        }
         out.push_back({f.id, f.record, sideOfGroup(f.group), reading->second.generation, reading->second.role,
                        false, sexCode(f.sex), f.group == "birth"});
     }

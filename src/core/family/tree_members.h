@@ -81,6 +81,9 @@ struct MemberGraph {
     static MemberGraph build(const std::vector<TreeMember>& members, const std::vector<LinkEntry>& links,
                              std::vector<std::pair<int, int>> ends, IdIndex index = {});
     int find(std::string_view id) const { return index.find(id); }
+    // A member's id from the graph's own compact copy: the records lie scattered over a big
+    // document, and reading ids there in the order of units and edges missed the cache each time.
+    std::string_view id(int member) const { return index.key(member); }
 };
 
 } // namespace kh::family
