@@ -438,10 +438,12 @@ std::unordered_map<std::string, std::string> labelsFor(std::string_view userId,
                                                        const std::vector<std::string_view>* only = nullptr) {
     std::vector<KinPerson> people;
     people.reserve(records.size());
-    for (const Json* record : records) {
-        const Json& p = *record;
+    const auto recordAt = [&](size_t i) -> const Json& {
+        return *records[i];
+    };
+    readRecordsAhead(records.size(), recordAt, [&](size_t, const Json& p) {
         if (!p.is_object())
-            continue;
+            return;
         // One pass over the record's keys instead of a search per field.
         std::string_view id, sex, group;
         for (auto it = p.begin(); it != p.end(); ++it) {
@@ -456,7 +458,7 @@ std::unordered_map<std::string, std::string> labelsFor(std::string_view userId,
                 group = it->get_ref<const std::string&>();
         }
         people.push_back({id, sexCode(sex), group == "birth"});
-    }
+    });
     const Built b = buildGraph(userId, people, readLinks(links));
     const auto parents = parentsWithInferredPartners(b.g);
     NcaTable table(parents, anchorsFor(b.g, b.user));

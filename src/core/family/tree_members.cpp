@@ -29,9 +29,12 @@ std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people, 
     };
     std::vector<Fields> read;
     read.reserve(people.size());
-    for (const auto& p : people) {
+    const auto recordAt = [&](size_t i) -> const Json& {
+        return people[i];
+    };
+    readRecordsAhead(people.size(), recordAt, [&](size_t, const Json& p) {
         if (!p.is_object())
-            continue;
+            return;
         Fields f{&p, {}, {}, {}, {}};
         for (auto it = p.begin(); it != p.end(); ++it) {
             if (!it->is_string())
@@ -47,7 +50,7 @@ std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people, 
                 f.sex = it->get_ref<const std::string&>();
         }
         read.push_back(f);
-    }
+    });
     std::vector<std::string_view> ids;
     ids.reserve(read.size());
     for (const Fields& f : read)

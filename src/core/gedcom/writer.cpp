@@ -289,8 +289,11 @@ std::string buildGedcom(const Json& profile, const Json& people, const Json& lin
     out.add("2", "VERS", "5.5.1");
     out.add("2", "FORM", "LINEAGE-LINKED");
     out.add("1", "CHAR", "UTF-8");
-    for (std::size_t i = 0; i < tree.people.size(); ++i)
-        writeIndividual(out, *tree.people[i], static_cast<int>(i), familyLinks[i]);
+    family::readRecordsAhead(
+        tree.people.size(), [&](std::size_t i) -> const Json& { return *tree.people[i]; },
+        [&](std::size_t i, const Json& person) {
+            writeIndividual(out, person, static_cast<int>(i), familyLinks[i]);
+        });
     for (std::size_t f = 0; f < tree.families.size(); ++f)
         writeFamily(out, tree.families[f], f);
     out.add("0", "TRLR");
