@@ -381,6 +381,35 @@ std::vector<int> anchorsFor(const Graph& g, int user) {
 
 namespace {
 
+// The labels of `labelled` (graph ids; the first of a repeated id counts) by id. The labels are
+// found in the order given (reading the tables in order), and the entries put into the map in the
+// order of the bucket each falls in: in any other order every insertion into a big map lands
+// somewhere else in a table far bigger than the cache, which made filling it grow faster than the
+// tree. The map's contents do not depend on the order.
+std::unordered_map<std::string, std::string> labelMap(const std::vector<int>& labelled, const IdIndex& index,
+                                                      Labeller& labeller) {
+    std::vector<const std::string*> labels(labelled.size());
+    for (size_t i = 0; i < labelled.size(); ++i)
+        labels[i] = &labeller.label(labelled[i]).label;
+    std::unordered_map<std::string, std::string> out;
+    out.reserve(labelled.size());
+    const size_t buckets = out.bucket_count();
+    std::vector<size_t> bucketOf(labelled.size());
+    std::vector<int> start(buckets + 1, 0);
+    for (size_t i = 0; i < labelled.size(); ++i) {
+        bucketOf[i] = std::hash<std::string_view>{}(index.key(labelled[i])) % buckets;
+        ++start[bucketOf[i] + 1];
+    }
+    for (size_t k = 0; k < buckets; ++k)
+        start[k + 1] += start[k];
+    std::vector<int> order(labelled.size());
+    for (size_t i = 0; i < labelled.size(); ++i)
+        order[size_t(start[bucketOf[i]]++)] = int(i);
+    for (int i : order)
+        out.emplace(index.key(labelled[size_t(i)]), *labels[size_t(i)]);
+    return out;
+}
+
 // The graph over people already read (the user among them) and links already read.
 struct Built {
     Graph g;
@@ -463,20 +492,21 @@ std::unordered_map<std::string, std::string> labelsFor(std::string_view userId,
     const auto parents = parentsWithInferredPartners(b.g);
     NcaTable table(parents, anchorsFor(b.g, b.user));
     Labeller labeller{b.g, table, b.user, false, {}};
-    std::unordered_map<std::string, std::string> out;
+    std::vector<int> labelled; // graph ids, in the order they are put in the map
     if (only) {
         // Only people with a record are labelled, as below.
-        out.reserve(only->size());
-        for (std::string_view id : *only)
-            if (const int k = b.index.find(id); k >= 0 && k != b.user && b.seen[k])
-                out.emplace(b.index.key(k), labeller.label(k).label);
-        return out;
+        const std::vector<int> found = b.index.findAll(*only);
+        labelled.reserve(found.size());
+        for (int k : found)
+            if (k >= 0 && k != b.user && b.seen[k])
+                labelled.push_back(k);
+    } else {
+        labelled.reserve(b.order.size());
+        for (int k : b.order)
+            if (k != b.user)
+                labelled.push_back(k);
     }
-    out.reserve(b.order.size());
-    for (int k : b.order)
-        if (k != b.user)
-            out.emplace(b.index.key(k), labeller.label(k).label);
-    return out;
+    return labelMap(labelled, b.index, labeller);
 }
 
 std::vector<const Json*> recordsOf(const Json& people) {
