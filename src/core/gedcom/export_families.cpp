@@ -21,11 +21,11 @@ using family::text;
 
 // Husband: the first male; wife: the first female; the rest fill the husband's place, then the
 // wife's.
-void placeSpouses(const std::vector<int>& members, const std::vector<family::TreeMember>& people,
+void placeSpouses(const std::vector<int>& members, const std::vector<std::uint8_t>& sexes,
                   ExportFamily& fam) {
     std::vector<int> rest;
     for (int m : members) {
-        const std::uint8_t sex = people[size_t(m)].sex;
+        const std::uint8_t sex = sexes[size_t(m)];
         if (sex == family::kSexMale && fam.husband < 0)
             fam.husband = m;
         else if (sex == family::kSexFemale && fam.wife < 0)
@@ -79,7 +79,7 @@ void takePartnerDetails(const Json* link, bool twoMembers, ExportFamily& fam) {
 // Parent links that no written family expresses, grouped by child: the child's leftover parents
 // (adoptive ones apart from the others) form a family, or join a written family with the same
 // husband and wife.
-void addUnwrittenParentLinks(ExportTree& tree, const std::vector<family::TreeMember>& members,
+void addUnwrittenParentLinks(ExportTree& tree, const std::vector<std::uint8_t>& sexes,
                              const family::MemberGraph& graph, const std::vector<family::LinkEntry>& links,
                              const PartnerLinks& partnerLinks, const ExportOptions& options) {
     std::unordered_set<std::uint64_t> expressed;             // (parent, child)
@@ -130,7 +130,7 @@ void addUnwrittenParentLinks(ExportTree& tree, const std::vector<family::TreeMem
                 const std::vector<int> pair(group.begin() + first,
                                             group.begin() + std::min(first + 2, group.size()));
                 ExportFamily fam;
-                placeSpouses(pair, members, fam);
+                placeSpouses(pair, sexes, fam);
                 const bool marked = adoptive && options.markAdoptions;
                 auto found = byCouple.find(orderedKey(fam.husband, fam.wife));
                 if (found == byCouple.end())
@@ -164,8 +164,14 @@ ExportTree buildExportTree(const Json& profile, const Json& people, const Json& 
     std::vector<family::TreeMember> members =
         family::filterSide(family::treeMembers(*tree.self, people), options.side);
     tree.people.reserve(members.size());
-    for (const auto& m : members)
+    // Sexes apart from the members: spouses are placed in the order of units and links, all over
+    // the list, and a byte each keeps that in the cache.
+    std::vector<std::uint8_t> sexes;
+    sexes.reserve(members.size());
+    for (const auto& m : members) {
         tree.people.push_back(m.person);
+        sexes.push_back(m.sex);
+    }
 
     const std::vector<family::LinkEntry> entries = family::readLinks(links);
     const family::MemberGraph graph = family::MemberGraph::build(members, entries);
@@ -178,7 +184,7 @@ ExportTree buildExportTree(const Json& profile, const Json& people, const Json& 
         if (unit.members.empty() || (unit.children.empty() && unit.members.size() < 2))
             continue;
         ExportFamily fam;
-        placeSpouses(unit.members, members, fam);
+        placeSpouses(unit.members, sexes, fam);
         const bool adoptive = options.markAdoptions && unit.side == "adoptive" && unit.generation == -1;
         fam.children = unit.children;
         fam.adoptiveChild.assign(unit.children.size(), adoptive);
@@ -197,12 +203,12 @@ ExportTree buildExportTree(const Json& profile, const Json& people, const Json& 
         if (a < 0 || b < 0 || a == b || !spousePairs.insert(pairKey(a, b)).second)
             continue;
         ExportFamily fam;
-        placeSpouses({a, b}, members, fam);
+        placeSpouses({a, b}, sexes, fam);
         takePartnerDetails(entries[i].record, true, fam);
         tree.families.push_back(std::move(fam));
     }
 
-    addUnwrittenParentLinks(tree, members, graph, entries, partnerLinks, options);
+    addUnwrittenParentLinks(tree, sexes, graph, entries, partnerLinks, options);
     return tree;
 }
 
