@@ -58,39 +58,75 @@ std::vector<int> withoutCollapsedBranches(const std::vector<TreeMember>& members
     return kept;
 }
 
+// The members kept at `positions` (in order), with the links' ends carried over to their new
+// positions; `from` tells each kept member's position in the list the ends were found in.
+void keepMembers(std::vector<TreeMember>& members, const std::vector<int>& positions,
+                 std::vector<std::pair<int, int>>& ends, std::vector<int>& from) {
+    std::vector<int> moved(members.size(), -1);
+    std::vector<TreeMember> kept;
+    kept.reserve(positions.size());
+    std::vector<int> keptFrom;
+    keptFrom.reserve(positions.size());
+    for (int m : positions) {
+        moved[size_t(m)] = int(kept.size());
+        kept.push_back(std::move(members[size_t(m)]));
+        keptFrom.push_back(from[size_t(m)]);
+    }
+    for (auto& [a, b] : ends) {
+        a = a >= 0 ? moved[size_t(a)] : -1;
+        b = b >= 0 ? moved[size_t(b)] : -1;
+    }
+    members = std::move(kept);
+    from = std::move(keptFrom);
+}
+
 } // namespace
 
 Chart buildChart(const ChartInput& input) {
     Chart chart;
     chart.self = std::make_unique<Json>(selfPerson(input.profile));
 
+    // Every id is looked up once: the members' ids are indexed as they are read and the links'
+    // ends found among them; the pieces below carry positions, not ids.
     const std::vector<LinkEntry> links = readLinks(input.links);
-    auto members = treeMembers(*chart.self, input.people);
-    fixGenerations(members, links);
+    IdIndex index;
+    auto members = treeMembers(*chart.self, input.people, &index);
+    const std::vector<std::pair<int, int>> allEnds = linkEnds(index, links);
+    fixGenerations(members, links, allEnds);
     std::vector<KinPerson> everyone; // kinship is reckoned over the whole tree, whatever is shown
     if (input.withKinship) {
         everyone.reserve(members.size());
         for (const auto& m : members)
             everyone.push_back({m.id, m.sex, m.birthGroup});
     }
-    members = filterSide(std::move(members), input.side);
-    members = filterGenerations(std::move(members), input.filter);
 
-    MemberGraph graph = MemberGraph::build(members, links);
+    std::vector<int> shown; // kept by the side and generation filters
+    shown.reserve(members.size());
+    for (size_t m = 0; m < members.size(); ++m)
+        if (keepsSide(members[m], input.side) && keepsGenerations(members[m], input.filter))
+            shown.push_back(int(m));
+    std::vector<int> from(members.size()); // each member's position among all members
+    for (size_t m = 0; m < members.size(); ++m)
+        from[m] = int(m);
+    std::vector<std::pair<int, int>> ends = allEnds;
+    MemberGraph graph;
+    if (shown.size() == members.size()) {
+        graph = MemberGraph::build(members, links, ends, std::move(index));
+    } else {
+        keepMembers(members, shown, ends, from);
+        graph = MemberGraph::build(members, links, ends);
+    }
+
     std::vector<char> collapsible = collapsibleMembers(members, graph);
     if (!input.collapsed.empty()) {
         auto kept = withoutCollapsedBranches(members, graph, input.collapsed);
         std::vector<char> keptCollapsible;
         keptCollapsible.reserve(kept.size());
-        std::vector<TreeMember> shown;
-        shown.reserve(kept.size());
-        for (int m : kept) {
-            shown.push_back(std::move(members[size_t(m)]));
+        for (int m : kept)
             keptCollapsible.push_back(collapsible[size_t(m)]);
-        }
-        members = std::move(shown);
         collapsible = std::move(keptCollapsible);
-        graph = MemberGraph::build(members, links);
+        keepMembers(members, kept, ends, from);
+        graph = MemberGraph::build(members, links, ends);
     }
 
     const Couples couples = findCouples(members, graph, links);
@@ -101,22 +137,22 @@ Chart buildChart(const ChartInput& input) {
 
     // Kinship labels only for the cards that show one (a placeholder relation label).
     std::vector<char> placeholder(members.size(), 0);
-    std::vector<std::string_view> needKinship;
+    std::vector<int> needKinship; // positions among all members
     for (size_t m = 0; m < members.size(); ++m)
         if (!members[m].isSelf && isPlaceholderLabel(text(*members[m].person, "displayRelationship"))) {
             placeholder[m] = 1;
-            needKinship.push_back(members[m].id);
+            needKinship.push_back(from[m]);
         }
     std::vector<std::string> kinship;
     if (!needKinship.empty() && input.withKinship)
-        kinship = kinshipLabelsOf(everyone, links, needKinship);
+        kinship = kinshipLabelsOf(everyone, links, allEnds, needKinship);
 
     chart.nodes.reserve(members.size() + lines.junctions.size());
     size_t nextKinship = 0;
     for (size_t m = 0; m < members.size(); ++m) {
         TreeMember& t = members[m];
         ChartNode& node = chart.nodes.emplace_back();
-        node.id = t.id;
+        node.id = graph.id(int(m));
         node.type = "person";
         node.position = layout.position[m];
         node.side = std::move(t.side);

@@ -66,9 +66,9 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
         j.draggable = j.selectable = false;
         const EdgeStyle style{familyLineColour(unit.side), 2.5, ""};
         for (int m : unit.members)
-            addEdge(out.edges, members[m].id, "b", j.id, "jt", style);
+            addEdge(out.edges, graph.id(m), "b", j.id, "jt", style);
         for (int c : unit.children)
-            addEdge(out.edges, j.id, "jb", members[c].id, "t", style);
+            addEdge(out.edges, j.id, "jb", graph.id(c), "t", style);
         out.junctions.push_back(std::move(j));
     }
 
@@ -89,7 +89,7 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
             continue;
         if (!done.insert(std::uint64_t(std::min(a, b)) << 32 | std::uint64_t(std::max(a, b))).second)
             continue;
-        const std::string_view ia = members[a].id, ib = members[b].id;
+        const std::string_view ia = graph.id(a), ib = graph.id(b);
         std::string id = ia < ib ? concat({"marriage-", ia, "|", ib}) : concat({"marriage-", ib, "|", ia});
         if (cx[b] < cx[a])
             std::swap(a, b);
@@ -100,8 +100,8 @@ ChartLines edgesAndJunctions(const std::vector<TreeMember>& members, const Membe
 
         ChartEdge& e = out.edges.emplace_back();
         e.id = std::move(id);
-        e.source = members[a].id;
-        e.target = members[b].id;
+        e.source = graph.id(a);
+        e.target = graph.id(b);
         e.sourceHandle = cardBetween ? "pt" : "r";
         e.targetHandle = cardBetween ? "t" : "l";
         e.type = cardBetween ? "smoothstep" : "straight";

@@ -95,10 +95,8 @@ Layout combinedLayout(const std::vector<TreeMember>& members, const MemberGraph&
                     continue;
                 }
             }
-            units.push_back({{m},
-                             {},
-                             sideRank(members[m].side),
-                             c >= 0 ? couples.list[c].id : std::string(members[m].id)});
+            units.push_back(
+                {{m}, {}, sideRank(members[m].side), c >= 0 ? couples.list[c].id : std::string(graph.id(m))});
         }
         for (auto& u : units) {
             double sum = 0;

@@ -51,4 +51,35 @@ inline const Json& list(const Json& record, std::string_view key) {
     return value && value->is_array() ? *value : empty;
 }
 
+// Calls `read(i, record)` for each of `count` records (`recordAt(i)`) in order while the records
+// further on are fetched ahead in three steps: the record's storage, its fields, then the texts
+// its fields hold. A big document's records are small pieces of heap scattered over hundreds of
+// megabytes: read one after another without this, nearly every step waited for memory, and far
+// more so in a big library than in a small one that stays in the cache.
+template <class RecordAt, class Read> void readRecordsAhead(size_t count, RecordAt recordAt, Read read) {
+    constexpr size_t kStep = 4;
+    const auto fields = [](const Json& record) {
+        return record.get_ptr<const Json::object_t*>();
+    };
+    for (size_t i = 0; i < count + 3 * kStep; ++i) {
+        if (i < count)
+            if (const auto* object = fields(recordAt(i)))
+                __builtin_prefetch(object);
+        if (i >= kStep && i - kStep < count)
+            if (const auto* object = fields(recordAt(i - kStep))) {
+                const char* at = reinterpret_cast<const char*>(object->data());
+                const size_t bytes = object->size() * sizeof(Json::object_t::value_type);
+                for (size_t b = 0; b < bytes; b += 64)
+                    __builtin_prefetch(at + b);
+            }
+        if (i >= 2 * kStep && i - 2 * kStep < count)
+            if (const auto* object = fields(recordAt(i - 2 * kStep)))
+                for (const auto& field : *object)
+                    if (const auto* value = field.second.template get_ptr<const std::string*>())
+                        __builtin_prefetch(value);
+        if (i >= 3 * kStep)
+            read(i - 3 * kStep, recordAt(i - 3 * kStep));
+    }
+}
+
 } // namespace kh::family

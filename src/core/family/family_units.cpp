@@ -91,8 +91,11 @@ std::vector<FamilyUnit> familyUnits(const std::vector<TreeMember>& members, cons
         if (couples.coupleOf[m] >= 0)
             continue;
         if (members[m].isSelf || isElderRole(members[m].role) || !graph.parentToChildren[m].empty())
-            units.push_back(
-                {"unit-" + std::string(members[m].id), {int(m)}, members[m].side, members[m].generation, {}});
+            units.push_back({"unit-" + std::string(graph.id(int(m))),
+                             {int(m)},
+                             members[m].side,
+                             members[m].generation,
+                             {}});
     }
 
     bool linksDescribe = false;

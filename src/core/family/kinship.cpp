@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <unordered_set>
 
 namespace kh::family {
@@ -19,12 +20,6 @@ namespace {
 enum Sex : uint8_t { Male = kSexMale, Female = kSexFemale, Unknown = kSexUnknown };
 const char* sexWord(uint8_t s) {
     return s == Male ? "male" : s == Female ? "female" : "unknown";
-}
-
-uint64_t pairKey(int a, int b) {
-    if (a > b)
-        std::swap(a, b);
-    return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
 }
 
 // Lists per id in one block: items of id i are items[start[i]] .. items[start[i + 1]].
@@ -65,9 +60,13 @@ struct Adjacency {
     }
 };
 
+// A link that joins two people in the graph: parent-like or partner, with both ends named.
+bool joins(const LinkEntry& link) {
+    return !link.from.empty() && !link.to.empty() && (link.isParentLink() || link.kind == LinkKind::Partner);
+}
+
+// People by graph id: the ids given first, then ids that only links name.
 struct Graph {
-    std::vector<std::string_view> ids; // views into the records given, alive for one computation
-    IdIndex index;
     std::vector<uint8_t> sex;
     std::vector<char> birthGroup;
     std::vector<std::pair<int, int>> parentPairs, partnerPairs; // (child, parent), (a, b) both ways
@@ -75,35 +74,42 @@ struct Graph {
     Adjacency partners;
     std::unordered_set<uint64_t> endedCouples;
 
-    void reserve(size_t count) {
-        index = IdIndex(count);
-        ids.reserve(count);
-        sex.reserve(count);
-        birthGroup.reserve(count);
+    size_t size() const { return sex.size(); }
+    void resize(size_t n) {
+        sex.resize(n, Unknown);
+        birthGroup.resize(n, 0);
     }
-    int idOf(std::string_view id) {
-        int s = index.add(id);
-        if (size_t(s) < ids.size())
-            return s;
-        ids.push_back(id);
-        sex.push_back(Unknown);
-        birthGroup.push_back(0);
-        return int(ids.size()) - 1;
-    }
-    int find(std::string_view id) const { return index.find(id); }
     void addPartners(int a, int b) {
         partnerPairs.emplace_back(a, b);
         partnerPairs.emplace_back(b, a);
     }
+    // `ends` holds, per link that `joins`, the graph ids of its parent and child (parent-like) or
+    // of its two ends (partner).
+    void addLinks(const std::vector<LinkEntry>& links, const std::vector<std::pair<int, int>>& ends) {
+        parentPairs.reserve(links.size());
+        size_t next = 0;
+        for (const LinkEntry& link : links) {
+            if (!joins(link))
+                continue;
+            const auto [first, second] = ends[next++];
+            if (link.isParentLink()) {
+                parentPairs.emplace_back(second, first);
+            } else {
+                addPartners(first, second);
+                if (link.ended)
+                    endedCouples.insert(pairKey(first, second));
+            }
+        }
+    }
     void finish() {
-        recorded = Adjacency::build(ids.size(), parentPairs);
-        partners = Adjacency::build(ids.size(), partnerPairs);
+        recorded = Adjacency::build(size(), parentPairs);
+        partners = Adjacency::build(size(), partnerPairs);
     }
 };
 
 // Recorded parents plus, per sex not yet recorded, the one unambiguous partner of a recorded parent.
 Adjacency parentsWithInferredPartners(const Graph& g) {
-    const size_t n = g.ids.size();
+    const size_t n = g.size();
     Adjacency out;
     out.start.assign(n + 1, 0);
     out.items.reserve(g.recorded.items.size() + n / 4);
@@ -375,9 +381,39 @@ std::vector<int> anchorsFor(const Graph& g, int user) {
 
 namespace {
 
+// The labels of `labelled` (graph ids; the first of a repeated id counts) by id. The labels are
+// found in the order given (reading the tables in order), and the entries put into the map in the
+// order of the bucket each falls in: in any other order every insertion into a big map lands
+// somewhere else in a table far bigger than the cache, which made filling it grow faster than the
+// tree. The map's contents do not depend on the order.
+std::unordered_map<std::string, std::string> labelMap(const std::vector<int>& labelled, const IdIndex& index,
+                                                      Labeller& labeller) {
+    std::vector<const std::string*> labels(labelled.size());
+    for (size_t i = 0; i < labelled.size(); ++i)
+        labels[i] = &labeller.label(labelled[i]).label;
+    std::unordered_map<std::string, std::string> out;
+    out.reserve(labelled.size());
+    const size_t buckets = out.bucket_count();
+    std::vector<size_t> bucketOf(labelled.size());
+    std::vector<int> start(buckets + 1, 0);
+    for (size_t i = 0; i < labelled.size(); ++i) {
+        bucketOf[i] = std::hash<std::string_view>{}(index.key(labelled[i])) % buckets;
+        ++start[bucketOf[i] + 1];
+    }
+    for (size_t k = 0; k < buckets; ++k)
+        start[k + 1] += start[k];
+    std::vector<int> order(labelled.size());
+    for (size_t i = 0; i < labelled.size(); ++i)
+        order[size_t(start[bucketOf[i]]++)] = int(i);
+    for (int i : order)
+        out.emplace(index.key(labelled[size_t(i)]), *labels[size_t(i)]);
+    return out;
+}
+
 // The graph over people already read (the user among them) and links already read.
 struct Built {
     Graph g;
+    IdIndex index; // graph id → id text
     int user = -1;
     std::vector<int> order; // people with a record, first record first
     std::vector<char> seen; // by graph id: has a record
@@ -387,14 +423,28 @@ Built buildGraph(std::string_view userId, const std::vector<KinPerson>& people,
                  const std::vector<LinkEntry>& links) {
     Built b;
     Graph& g = b.g;
-    g.reserve(people.size() + 16);
-    g.parentPairs.reserve(links.size());
-    b.user = g.idOf(userId);
+    // Every id in the order it is met: the user, the people, then the links' two ends.
+    std::vector<std::string_view> names;
+    names.reserve(1 + people.size() + 2 * links.size());
+    names.push_back(userId);
+    for (const KinPerson& p : people)
+        if (!p.id.empty())
+            names.push_back(p.id);
+    for (const LinkEntry& link : links)
+        if (joins(link)) {
+            names.push_back(link.isParentLink() ? link.parent() : link.from);
+            names.push_back(link.isParentLink() ? link.child() : link.to);
+        }
+    b.index = IdIndex(people.size() + 16);
+    const std::vector<int> at = b.index.addAll(names);
+    g.resize(b.index.size());
+    size_t next = 0;
+    b.user = at[next++];
+    b.seen.assign(g.size(), 0);
     for (const KinPerson& p : people) {
         if (p.id.empty())
             continue;
-        int k = g.idOf(p.id);
-        b.seen.resize(g.ids.size(), 0);
+        const int k = at[next++];
         if (b.seen[k])
             continue; // a repeated id: the first record speaks for it
         b.seen[k] = 1;
@@ -402,20 +452,11 @@ Built buildGraph(std::string_view userId, const std::vector<KinPerson>& people,
         g.birthGroup[k] = p.birthGroup;
         b.order.push_back(k);
     }
-    for (const LinkEntry& link : links) {
-        if (link.from.empty() || link.to.empty())
-            continue;
-        if (link.isParentLink()) {
-            int parent = g.idOf(link.parent()), child = g.idOf(link.child());
-            g.parentPairs.emplace_back(child, parent);
-        } else if (link.kind == LinkKind::Partner) {
-            int a = g.idOf(link.from), b2 = g.idOf(link.to);
-            g.addPartners(a, b2);
-            if (link.ended)
-                g.endedCouples.insert(pairKey(a, b2));
-        }
-    }
-    b.seen.resize(g.ids.size(), 0);
+    std::vector<std::pair<int, int>> ends;
+    ends.reserve((names.size() - next) / 2);
+    for (; next + 1 < names.size(); next += 2)
+        ends.emplace_back(at[next], at[next + 1]);
+    g.addLinks(links, ends);
     g.finish();
     return b;
 }
@@ -426,10 +467,12 @@ std::unordered_map<std::string, std::string> labelsFor(std::string_view userId,
                                                        const std::vector<std::string_view>* only = nullptr) {
     std::vector<KinPerson> people;
     people.reserve(records.size());
-    for (const Json* record : records) {
-        const Json& p = *record;
+    const auto recordAt = [&](size_t i) -> const Json& {
+        return *records[i];
+    };
+    readRecordsAhead(records.size(), recordAt, [&](size_t, const Json& p) {
         if (!p.is_object())
-            continue;
+            return;
         // One pass over the record's keys instead of a search per field.
         std::string_view id, sex, group;
         for (auto it = p.begin(); it != p.end(); ++it) {
@@ -444,25 +487,26 @@ std::unordered_map<std::string, std::string> labelsFor(std::string_view userId,
                 group = it->get_ref<const std::string&>();
         }
         people.push_back({id, sexCode(sex), group == "birth"});
-    }
+    });
     const Built b = buildGraph(userId, people, readLinks(links));
     const auto parents = parentsWithInferredPartners(b.g);
     NcaTable table(parents, anchorsFor(b.g, b.user));
     Labeller labeller{b.g, table, b.user, false, {}};
-    std::unordered_map<std::string, std::string> out;
+    std::vector<int> labelled; // graph ids, in the order they are put in the map
     if (only) {
         // Only people with a record are labelled, as below.
-        out.reserve(only->size());
-        for (std::string_view id : *only)
-            if (const int k = b.g.find(id); k >= 0 && k != b.user && b.seen[k])
-                out.emplace(b.g.ids[k], labeller.label(k).label);
-        return out;
+        const std::vector<int> found = b.index.findAll(*only);
+        labelled.reserve(found.size());
+        for (int k : found)
+            if (k >= 0 && k != b.user && b.seen[k])
+                labelled.push_back(k);
+    } else {
+        labelled.reserve(b.order.size());
+        for (int k : b.order)
+            if (k != b.user)
+                labelled.push_back(k);
     }
-    out.reserve(b.order.size());
-    for (int k : b.order)
-        if (k != b.user)
-            out.emplace(b.g.ids[k], labeller.label(k).label);
-    return out;
+    return labelMap(labelled, b.index, labeller);
 }
 
 std::vector<const Json*> recordsOf(const Json& people) {
@@ -492,17 +536,43 @@ std::unordered_map<std::string, std::string> kinshipLabelsForSelf(const Json& se
 
 std::vector<std::string> kinshipLabelsOf(const std::vector<KinPerson>& people,
                                          const std::vector<LinkEntry>& links,
-                                         const std::vector<std::string_view>& only) {
+                                         const std::vector<std::pair<int, int>>& ends,
+                                         const std::vector<int>& only) {
     std::vector<std::string> out(only.size());
     if (people.empty())
         return out;
-    const Built b = buildGraph(people.front().id, people, links);
-    const auto parents = parentsWithInferredPartners(b.g);
-    NcaTable table(parents, anchorsFor(b.g, b.user));
-    Labeller labeller{b.g, table, b.user, false, {}};
+    Graph g;
+    g.resize(people.size());
+    for (size_t k = 0; k < people.size(); ++k) {
+        g.sex[k] = people[k].sex;
+        g.birthGroup[k] = people[k].birthGroup;
+    }
+    // Ids that links name but no person has are numbered after the people, in the order met.
+    IdIndex others;
+    std::vector<std::pair<int, int>> joined;
+    joined.reserve(links.size());
+    const auto idOf = [&](int position, std::string_view id) {
+        return position >= 0 ? position : int(people.size()) + others.add(id);
+    };
+    for (size_t i = 0; i < links.size(); ++i) {
+        const LinkEntry& link = links[i];
+        if (!joins(link))
+            continue;
+        const bool childFirst = link.kind == LinkKind::ChildLike;
+        const auto [from, to] = ends[i];
+        const int first = childFirst ? idOf(to, link.to) : idOf(from, link.from);
+        const int second = childFirst ? idOf(from, link.from) : idOf(to, link.to);
+        joined.emplace_back(first, second);
+    }
+    g.resize(people.size() + others.size());
+    g.addLinks(links, joined);
+    g.finish();
+    const auto parents = parentsWithInferredPartners(g);
+    NcaTable table(parents, anchorsFor(g, 0));
+    Labeller labeller{g, table, 0, false, {}};
     for (size_t i = 0; i < only.size(); ++i)
-        if (const int k = b.g.find(only[i]); k >= 0 && k != b.user && b.seen[k])
-            out[i] = labeller.label(k).label;
+        if (only[i] > 0 && size_t(only[i]) < people.size())
+            out[i] = labeller.label(only[i]).label;
     return out;
 }
 
@@ -510,21 +580,34 @@ std::unordered_map<std::string, KinshipLabel>
 gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>& individuals,
                     const std::vector<GedcomFamily>& families) {
     Graph g;
-    g.reserve(individuals.size() + 16);
-    const int self = g.idOf(selfId);
+    IdIndex index(individuals.size() + 16);
+    std::vector<std::string_view> names{selfId};
+    names.reserve(1 + individuals.size() + 3 * families.size());
     for (const auto& ind : individuals)
-        g.sex[g.idOf(ind.id)] = sexCode(ind.sex);
+        names.push_back(ind.id);
     for (const auto& fam : families) {
-        int husband = fam.husband.empty() ? -1 : g.idOf(fam.husband);
-        int wife = fam.wife.empty() ? -1 : g.idOf(fam.wife);
+        for (const std::string* spouse : {&fam.husband, &fam.wife})
+            if (!spouse->empty())
+                names.push_back(*spouse);
+        names.insert(names.end(), fam.children.begin(), fam.children.end());
+    }
+    const std::vector<int> at = index.addAll(names);
+    g.resize(index.size());
+    size_t next = 0;
+    const int self = at[next++];
+    for (const auto& ind : individuals)
+        g.sex[at[next++]] = sexCode(ind.sex);
+    for (const auto& fam : families) {
+        const int husband = fam.husband.empty() ? -1 : at[next++];
+        const int wife = fam.wife.empty() ? -1 : at[next++];
         if (husband >= 0 && wife >= 0)
             g.addPartners(husband, wife);
-        for (const auto& child : fam.children) {
-            int c = g.idOf(child);
+        for (size_t c = 0; c < fam.children.size(); ++c) {
+            const int child = at[next++];
             if (husband >= 0)
-                g.parentPairs.emplace_back(c, husband);
+                g.parentPairs.emplace_back(child, husband);
             if (wife >= 0)
-                g.parentPairs.emplace_back(c, wife);
+                g.parentPairs.emplace_back(child, wife);
         }
     }
     g.finish();
@@ -533,7 +616,7 @@ gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>
     std::unordered_map<std::string, KinshipLabel> out;
     out.reserve(individuals.size());
     for (const auto& ind : individuals) {
-        int k = g.find(ind.id);
+        int k = index.find(ind.id);
         out.emplace(ind.id, k == self ? KinshipLabel{"Self", "self"} : labeller.label(k));
     }
     return out;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kh::family {
@@ -36,8 +37,9 @@ std::unordered_map<std::string, std::string>
 kinshipLabelsForSelf(const Json& selfPerson, const Json& people, const Json& links,
                      const std::vector<std::string_view>* only = nullptr);
 
-// The same over people and links already read, `people[0]` being the user: one label per id of
-// `only`, "" for the user and for an id with no person.
+// The same over people and links already read: `people` have distinct ids, the user first, and
+// `ends` holds per link the positions in `people` of its `from` and `to` ends (-1 for an id no
+// person has). One label per position of `only`, "" for the user.
 struct KinPerson {
     std::string_view id;
     std::uint8_t sex = 2; // kSexMale, kSexFemale or kSexUnknown
@@ -46,7 +48,8 @@ struct KinPerson {
 struct LinkEntry;
 std::vector<std::string> kinshipLabelsOf(const std::vector<KinPerson>& people,
                                          const std::vector<LinkEntry>& links,
-                                         const std::vector<std::string_view>& only);
+                                         const std::vector<std::pair<int, int>>& ends,
+                                         const std::vector<int>& only);
 
 // The same naming over the individuals and families of a GEDCOM file.
 struct GedcomIndividual {

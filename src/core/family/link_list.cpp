@@ -11,9 +11,12 @@ std::vector<LinkEntry> readLinks(const Json& links) {
     if (!links.is_array())
         return out;
     out.reserve(links.size());
-    for (const auto& link : links) {
+    const auto recordAt = [&](size_t i) -> const Json& {
+        return links[i];
+    };
+    readRecordsAhead(links.size(), recordAt, [&](size_t, const Json& link) {
         if (!link.is_object())
-            continue;
+            return;
         LinkEntry e;
         e.record = &link;
         // One pass over the record's keys instead of a search per field.
@@ -42,7 +45,7 @@ std::vector<LinkEntry> readLinks(const Json& links) {
                                      : LinkKind::Other;
         e.ended = e.divorced.value_or(false) || !divorceDate.empty();
         out.push_back(e);
-    }
+    });
     return out;
 }
 

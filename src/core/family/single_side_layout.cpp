@@ -43,7 +43,7 @@ public:
         for (auto& u : units_)
             std::sort(u.begin(), u.end(), [&](int a, int b) {
                 int ra = sexRank(a), rb = sexRank(b);
-                return ra != rb ? ra < rb : members[a].id < members[b].id;
+                return ra != rb ? ra < rb : graph.id(a) < graph.id(b);
             });
         const size_t un = units_.size();
         width_.resize(un);

@@ -8,72 +8,123 @@
 #include <algorithm>
 #include <cstdlib>
 #include <span>
-#include <unordered_set>
 
 namespace kh::family {
 
-std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people) {
+std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people, IdIndex* index) {
     std::vector<TreeMember> out;
     out.push_back({kProfileId, &selfPerson, "self", 0, "self", true, sexCode(text(selfPerson, "sex")),
                    text(selfPerson, "group") == "birth"});
+    IdIndex own;
+    IdIndex& seen = index ? *index : own;
+    seen = IdIndex(people.is_array() ? people.size() + 1 : 1);
+    seen.add(kProfileId);
     if (!people.is_array())
         return out;
-    out.reserve(people.size() + 1);
-    std::unordered_set<std::string_view> seen{kProfileId};
-    seen.reserve(people.size() + 1);
-    // A big tree has a few hundred different labels: each is read once.
-    std::unordered_map<std::string_view, LabelReading> readings;
-    static const std::string none;
-    for (const auto& p : people) {
+
+    // The fields of every record, read in one pass in stored order; then the ids all at once.
+    struct Fields {
+        const Json* record;
+        std::string_view id, label, group, sex;
+    };
+    std::vector<Fields> read;
+    read.reserve(people.size());
+    const auto recordAt = [&](size_t i) -> const Json& {
+        return people[i];
+    };
+    readRecordsAhead(people.size(), recordAt, [&](size_t, const Json& p) {
         if (!p.is_object())
-            continue;
-        const std::string* id = &none;
-        const std::string* label = &none;
-        const std::string* group = &none;
-        const std::string* sex = &none;
+            return;
+        Fields f{&p, {}, {}, {}, {}};
         for (auto it = p.begin(); it != p.end(); ++it) {
             if (!it->is_string())
                 continue;
-            const std::string& key = it.key();
+            const std::string_view key = it.key();
             if (key == "id")
-                id = &it->get_ref<const std::string&>();
+                f.id = it->get_ref<const std::string&>();
             else if (key == "displayRelationship")
-                label = &it->get_ref<const std::string&>();
+                f.label = it->get_ref<const std::string&>();
             else if (key == "group")
-                group = &it->get_ref<const std::string&>();
+                f.group = it->get_ref<const std::string&>();
             else if (key == "sex")
-                sex = &it->get_ref<const std::string&>();
+                f.sex = it->get_ref<const std::string&>();
         }
-        if (!seen.insert(*id).second)
+        read.push_back(f);
+    });
+    std::vector<std::string_view> ids;
+    ids.reserve(read.size());
+    for (const Fields& f : read)
+        ids.push_back(f.id);
+    const std::vector<int> at = seen.addAll(ids);
+
+    out.reserve(read.size() + 1);
+    // A big tree has a few hundred different labels: each is read once.
+    std::unordered_map<std::string_view, LabelReading> readings;
+    auto reading = readings.end();
+    for (size_t i = 0; i < read.size(); ++i) {
+        const Fields& f = read[i];
+        if (size_t(at[i]) != out.size())
             continue; // the user's own id, or an id already taken by an earlier record
-        auto reading = readings.find(*label);
-        if (reading == readings.end())
-            reading = readings.emplace(*label, readRelationLabel(*label)).first;
-        out.push_back({*id, &p, sideOfGroup(*group), reading->second.generation, reading->second.role, false,
-                       sexCode(*sex), *group == "birth"});
+        if (reading == readings.end() || reading->first != f.label) { // most records repeat one label
+            reading = readings.find(f.label);
+            if (reading == readings.end())
+                reading = readings.emplace(f.label, readRelationLabel(f.label)).first;
+        }
+        out.push_back({f.id, f.record, sideOfGroup(f.group), reading->second.generation, reading->second.role,
+                       false, sexCode(f.sex), f.group == "birth"});
     }
     return out;
 }
 
-void fixGenerations(std::vector<TreeMember>& members, const std::vector<LinkEntry>& links) {
-    const size_t n = members.size();
-    IdIndex index(n);
-    for (const auto& m : members)
-        index.add(m.id);
-    std::vector<std::pair<int, int>> up, down, beside;
+std::vector<std::pair<int, int>> linkEnds(const IdIndex& index, const std::vector<LinkEntry>& links) {
+    std::vector<std::string_view> ids;
+    ids.reserve(2 * links.size());
     for (const LinkEntry& link : links) {
+        ids.push_back(link.from);
+        ids.push_back(link.to);
+    }
+    const std::vector<int> at = index.findAll(ids);
+    std::vector<std::pair<int, int>> out(links.size());
+    for (size_t i = 0; i < links.size(); ++i)
+        out[i] = {at[2 * i], at[2 * i + 1]};
+    return out;
+}
+
+namespace {
+
+IdIndex indexOf(const std::vector<TreeMember>& members) {
+    IdIndex index(members.size());
+    std::vector<std::string_view> ids;
+    ids.reserve(members.size());
+    for (const auto& m : members)
+        ids.push_back(m.id);
+    index.addAll(ids);
+    return index;
+}
+
+} // namespace
+
+void fixGenerations(std::vector<TreeMember>& members, const std::vector<LinkEntry>& links) {
+    fixGenerations(members, links, linkEnds(indexOf(members), links));
+}
+
+void fixGenerations(std::vector<TreeMember>& members, const std::vector<LinkEntry>& links,
+                    const std::vector<std::pair<int, int>>& ends) {
+    const size_t n = members.size();
+    std::vector<std::pair<int, int>> up, down, beside;
+    for (size_t i = 0; i < links.size(); ++i) {
+        const LinkEntry& link = links[i];
+        const auto [from, to] = ends[i];
+        if (from < 0 || to < 0)
+            continue;
         if (link.isParentLink()) {
-            int p = index.find(link.parent()), c = index.find(link.child());
-            if (p >= 0 && c >= 0) {
-                up.emplace_back(c, p);
-                down.emplace_back(p, c);
-            }
+            const bool childFirst = link.kind == LinkKind::ChildLike;
+            const int p = childFirst ? to : from, c = childFirst ? from : to;
+            up.emplace_back(c, p);
+            down.emplace_back(p, c);
         } else if (link.kind == LinkKind::Partner) {
-            int a = index.find(link.from), b = index.find(link.to);
-            if (a >= 0 && b >= 0) {
-                beside.emplace_back(a, b);
-                beside.emplace_back(b, a);
-            }
+            beside.emplace_back(from, to);
+            beside.emplace_back(to, from);
         }
     }
     const IdLists parents = IdLists::build(n, up), children = IdLists::build(n, down),
@@ -99,45 +150,55 @@ void fixGenerations(std::vector<TreeMember>& members, const std::vector<LinkEntr
     }
 }
 
+bool keepsSide(const TreeMember& m, std::string_view side) {
+    return side == "both" || m.isSelf || m.side == side;
+}
+
 std::vector<TreeMember> filterSide(std::vector<TreeMember> members, std::string_view side) {
-    if (side == "both")
-        return members;
-    std::erase_if(members, [&](const TreeMember& m) { return !m.isSelf && m.side != side; });
+    std::erase_if(members, [&](const TreeMember& m) { return !keepsSide(m, side); });
     return members;
+}
+
+bool keepsGenerations(const TreeMember& m, const ChartFilter& filter) {
+    if (m.isSelf)
+        return true;
+    if (filter.maxGenerations && std::abs(m.generation) > *filter.maxGenerations)
+        return false;
+    if (!filter.showCousins) {
+        const std::string label = lowerAscii(text(*m.person, "displayRelationship"));
+        for (auto word : {"aunt", "uncle", "cousin", "niece", "nephew"})
+            if (containsWord(label, word))
+                return false;
+        if (contains(label, "in-law") || contains(label, "by marriage"))
+            return false;
+    }
+    return true;
 }
 
 std::vector<TreeMember> filterGenerations(std::vector<TreeMember> members, const ChartFilter& filter) {
     if (!filter.maxGenerations && filter.showCousins)
         return members;
-    std::erase_if(members, [&](const TreeMember& m) {
-        if (m.isSelf)
-            return false;
-        if (filter.maxGenerations && std::abs(m.generation) > *filter.maxGenerations)
-            return true;
-        if (!filter.showCousins) {
-            const std::string label = lowerAscii(text(*m.person, "displayRelationship"));
-            for (auto word : {"aunt", "uncle", "cousin", "niece", "nephew"})
-                if (containsWord(label, word))
-                    return true;
-            if (contains(label, "in-law") || contains(label, "by marriage"))
-                return true;
-        }
-        return false;
-    });
+    std::erase_if(members, [&](const TreeMember& m) { return !keepsGenerations(m, filter); });
     return members;
 }
 
 MemberGraph MemberGraph::build(const std::vector<TreeMember>& members, const std::vector<LinkEntry>& links) {
+    IdIndex index = indexOf(members);
+    auto ends = linkEnds(index, links);
+    return build(members, links, std::move(ends), std::move(index));
+}
+
+MemberGraph MemberGraph::build(const std::vector<TreeMember>& members, const std::vector<LinkEntry>& links,
+                               std::vector<std::pair<int, int>> ends, IdIndex index) {
     MemberGraph g;
     const size_t n = members.size();
-    g.index = IdIndex(n);
-    for (const auto& m : members)
-        g.index.add(m.id);
+    g.index = index.size() == n ? std::move(index) : indexOf(members);
     g.hasRecordedParents.assign(n, 0);
     std::vector<std::pair<int, int>> down, up, byLinkDown, byLinkUp, partners;
-    g.ends.reserve(links.size());
-    for (const LinkEntry& link : links) {
-        const auto [from, to] = g.ends.emplace_back(g.find(link.from), g.find(link.to));
+    g.ends = std::move(ends);
+    for (size_t i = 0; i < links.size(); ++i) {
+        const LinkEntry& link = links[i];
+        const auto [from, to] = g.ends[i];
         if (link.isParentLink()) {
             const bool childFirst = link.kind == LinkKind::ChildLike;
             int c = childFirst ? from : to;

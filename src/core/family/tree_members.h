@@ -36,20 +36,29 @@ struct TreeMember {
     bool birthGroup = false;        // the record's group is "birth"
 };
 
-// The user (from `selfPerson`) first, then every person in stored order.
-std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people);
+// The user (from `selfPerson`) first, then every person in stored order. With `index`, the members'
+// ids are left there, at their positions.
+std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people, IdIndex* index = nullptr);
 
 // Members reached from the user over links take the generation of the walk.
 void fixGenerations(std::vector<TreeMember>& members, const std::vector<LinkEntry>& links);
+// The same with the links' ends already found among the members (see `linkEnds`).
+void fixGenerations(std::vector<TreeMember>& members, const std::vector<LinkEntry>& links,
+                    const std::vector<std::pair<int, int>>& ends);
 
 // Keeps the user and, unless `side` is "both", only members of that side.
+bool keepsSide(const TreeMember& member, std::string_view side);
 std::vector<TreeMember> filterSide(std::vector<TreeMember> members, std::string_view side);
 
 struct ChartFilter {
     std::optional<int> maxGenerations; // above and below the user; none for no limit
     bool showCousins = true;
 };
+bool keepsGenerations(const TreeMember& member, const ChartFilter& filter);
 std::vector<TreeMember> filterGenerations(std::vector<TreeMember> members, const ChartFilter& filter);
+
+// Per link: the positions in `index` of its `from` and `to` ends (-1 for an id not there).
+std::vector<std::pair<int, int>> linkEnds(const IdIndex& index, const std::vector<LinkEntry>& links);
 
 // Links between members, by member position. It refers to the members' ids: keep the member list
 // alive and unchanged while the graph is used.
@@ -67,7 +76,14 @@ struct MemberGraph {
     std::vector<std::pair<int, int>> ends;
 
     static MemberGraph build(const std::vector<TreeMember>& members, const std::vector<LinkEntry>& links);
+    // The same with the links' ends already found among the members, and the members' ids
+    // already indexed when `index` holds them all.
+    static MemberGraph build(const std::vector<TreeMember>& members, const std::vector<LinkEntry>& links,
+                             std::vector<std::pair<int, int>> ends, IdIndex index = {});
     int find(std::string_view id) const { return index.find(id); }
+    // A member's id from the graph's own compact copy: the records lie scattered over a big
+    // document, and reading ids there in the order of units and edges missed the cache each time.
+    std::string_view id(int member) const { return index.key(member); }
 };
 
 } // namespace kh::family

@@ -62,6 +62,7 @@ public:
         out_ += '\n';
     }
     std::string take() { return std::move(out_); }
+    void reserve(std::size_t bytes) { out_.reserve(bytes); }
 
 private:
     void start(std::string_view level, std::string_view tag) {
@@ -94,34 +95,64 @@ struct FamilyLinks {
     std::vector<std::pair<std::size_t, bool>> childOf; // family, adoptive
 };
 
-void writeIndividual(Lines& out, const Json& person, int index, const FamilyLinks& links) {
+// The fields an individual is written from, read in one pass over the record ("" when absent
+// or not text).
+struct PersonFields {
+    std::string_view given, middle, family, maiden, alternatives, sex, birth, place, death, notes;
+
+    explicit PersonFields(const Json& person) {
+        if (!person.is_object())
+            return;
+        static constexpr std::pair<std::string_view, std::string_view PersonFields::*> kKeys[] = {
+            {"givenName", &PersonFields::given},
+            {"middleName", &PersonFields::middle},
+            {"familyName", &PersonFields::family},
+            {"maidenName", &PersonFields::maiden},
+            {"alternativeNames", &PersonFields::alternatives},
+            {"sex", &PersonFields::sex},
+            {"birthDate", &PersonFields::birth},
+            {"location", &PersonFields::place},
+            {"deathDate", &PersonFields::death},
+            {"notes", &PersonFields::notes}};
+        for (auto it = person.begin(); it != person.end(); ++it) {
+            if (!it->is_string())
+                continue;
+            const std::string_view key = it.key();
+            for (const auto& [name, field] : kKeys)
+                if (key == name) {
+                    this->*field = it->get_ref<const std::string&>();
+                    break;
+                }
+        }
+    }
+};
+
+void writeIndividual(Lines& out, const Json& record, int index, const FamilyLinks& links) {
+    const PersonFields person(record);
     out.addPointer("0", personRef(index), "INDI");
-    const std::string given = cleanValue(text(person, "givenName"));
-    const std::string names = joinNonEmpty(given, cleanValue(text(person, "middleName")));
-    out.add("1", "NAME",
-            (names.empty() ? "Unknown" : names) + " /" + cleanValue(text(person, "familyName")) + "/");
-    if (const std::string maiden = cleanValue(text(person, "maidenName")); !maiden.empty()) {
+    const std::string given = cleanValue(person.given);
+    const std::string names = joinNonEmpty(given, cleanValue(person.middle));
+    out.add("1", "NAME", (names.empty() ? "Unknown" : names) + " /" + cleanValue(person.family) + "/");
+    if (const std::string maiden = cleanValue(person.maiden); !maiden.empty()) {
         out.add("1", "NAME", (given.empty() ? "Unknown" : given) + " /" + maiden + "/");
         out.add("2", "TYPE", "birth");
     }
-    const std::string& alternatives = text(person, "alternativeNames");
+    const std::string_view alternatives = person.alternatives;
     for (std::size_t start = 0; start <= alternatives.size();) {
         const std::size_t comma = std::min(alternatives.find(',', start), alternatives.size());
-        if (const std::string piece = cleanValue(std::string_view(alternatives).substr(start, comma - start));
-            !piece.empty()) {
+        if (const std::string piece = cleanValue(alternatives.substr(start, comma - start)); !piece.empty()) {
             out.add("1", "NAME", piece);
             out.add("2", "TYPE", "aka");
         }
         start = comma + 1;
     }
-    const std::string& sex = text(person, "sex");
-    if (sex == "male")
+    if (person.sex == "male")
         out.add("1", "SEX", "M");
-    else if (sex == "female")
+    else if (person.sex == "female")
         out.add("1", "SEX", "F");
 
-    const std::string birth = cleanValue(text(person, "birthDate"));
-    const std::string place = cleanValue(text(person, "location"));
+    const std::string birth = cleanValue(person.birth);
+    const std::string place = cleanValue(person.place);
     if (!birth.empty() || !place.empty()) {
         out.add("1", "BIRT");
         if (!birth.empty())
@@ -129,7 +160,7 @@ void writeIndividual(Lines& out, const Json& person, int index, const FamilyLink
         if (!place.empty())
             out.add("2", "PLAC", place);
     }
-    if (const std::string death = cleanValue(text(person, "deathDate")); !death.empty()) {
+    if (const std::string death = cleanValue(person.death); !death.empty()) {
         out.add("1", "DEAT");
         out.add("2", "DATE", convertDate(death));
     }
@@ -150,7 +181,7 @@ void writeIndividual(Lines& out, const Json& person, int index, const FamilyLink
     for (std::size_t fam : links.spouseIn)
         out.addPointer("1", "FAMS", familyRef(fam));
 
-    const std::string& notes = text(person, "notes");
+    const std::string_view notes = person.notes;
     if (!trimText(notes).empty()) {
         std::string plain;
         for (char c : notes)
@@ -249,6 +280,8 @@ std::string buildGedcom(const Json& profile, const Json& people, const Json& lin
     }
 
     Lines out;
+    // About two hundred bytes an individual: growing a big file by doubling copied it over and over.
+    out.reserve(256 * tree.people.size() + 64 * tree.families.size());
     out.add("0", "HEAD");
     out.add("1", "SOUR", "Kinhaven");
     out.add("2", "NAME", "Kinhaven");
@@ -256,8 +289,11 @@ std::string buildGedcom(const Json& profile, const Json& people, const Json& lin
     out.add("2", "VERS", "5.5.1");
     out.add("2", "FORM", "LINEAGE-LINKED");
     out.add("1", "CHAR", "UTF-8");
-    for (std::size_t i = 0; i < tree.people.size(); ++i)
-        writeIndividual(out, *tree.people[i], static_cast<int>(i), familyLinks[i]);
+    family::readRecordsAhead(
+        tree.people.size(), [&](std::size_t i) -> const Json& { return *tree.people[i]; },
+        [&](std::size_t i, const Json& person) {
+            writeIndividual(out, person, static_cast<int>(i), familyLinks[i]);
+        });
     for (std::size_t f = 0; f < tree.families.size(); ++f)
         writeFamily(out, tree.families[f], f);
     out.add("0", "TRLR");

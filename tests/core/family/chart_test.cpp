@@ -280,6 +280,40 @@ TEST(Chart, KinshipOnlyForPlaceholderLabels) {
     EXPECT_FALSE(b->node("mum")->kinship.has_value());
 }
 
+// The chart carries member positions through its filters; kinship is still reckoned over the
+// whole tree: through a parent who has no record, and through people the side filter hides.
+TEST(Chart, KinshipOverTheWholeTreeWhateverIsShown) {
+    Json people = {person("bro", "Relative", "male"),
+                   person("mum", "Birth Mother", "female"),
+                   person("gm", "Birth Grandmother", "female"),
+                   person("ggm", "Relative", "female"),
+                   person("amum", "Adoptive Mother", "female", "adoptive"),
+                   person("asis", "Adoptive Sister", "female", "adoptive"),
+                   person("niece", "Relative", "female"),
+                   person("bro", "Birth Father", "male")}; // a repeated id: the first record counts
+    Json links = {link("nobody", "profile", "parent"),
+                  link("nobody", "bro", "parent"),
+                  link("mum", "profile", "parent"),
+                  link("mum", "bro", "parent"),
+                  link("gm", "mum", "parent"),
+                  link("ggm", "gm", "parent"),
+                  link("amum", "profile", "adoptive-parent"),
+                  link("amum", "asis", "adoptive-parent"),
+                  link("asis", "niece", "parent")};
+    auto b = build(people, links);
+    EXPECT_EQ(b->node("bro")->kinship, "Brother"); // two of the user's three parents shared
+    EXPECT_EQ(b->node("ggm")->kinship, "Great-Grandmother");
+    EXPECT_EQ(b->node("niece")->kinship, "Niece"); // through the adoptive sister, not shown
+    EXPECT_EQ(b->node("asis"), nullptr);
+
+    // Collapsing drops the great-grandmother and whoever only hidden people join to the user.
+    b = build(people, links, "birth", {}, {"gm"});
+    EXPECT_EQ(b->node("ggm"), nullptr);
+    EXPECT_EQ(b->node("niece"), nullptr);
+    ASSERT_NE(b->node("bro"), nullptr);
+    EXPECT_EQ(b->node("bro")->kinship, "Brother");
+}
+
 TEST(Chart, AddRelativeGhostsAroundACard) {
     ChartNode card;
     card.id = "per_1";
