@@ -5,69 +5,114 @@
 #include "core/family/kinship.h"
 
 #include <deque>
+#include <span>
 
 namespace kh::gedcom {
 
 namespace {
 
-// The individuals linked to one individual, by position in the file.
+// The file's links by position, resolved once: each family's members found by their tags, and
+// each individual's families. Looking tags up at every step of the searches instead made a big
+// file's plan grow faster than the file (every lookup lands somewhere else in a big table).
 class FileGraph {
 public:
-    explicit FileGraph(const ParsedFile& file)
-        : file_(file) {}
+    struct Child {
+        int at;       // -1 when no individual has the tag
+        bool adopted; // adopted into this family
+    };
+    struct ChildOf {
+        int family;
+        bool adoptive;
+    };
 
-    int indexOf(const std::optional<std::string>& tag) const {
-        if (!tag)
-            return -1;
-        const auto it = file_.individualIndex.find(*tag);
-        return it == file_.individualIndex.end() ? -1 : static_cast<int>(it->second);
+    explicit FileGraph(const ParsedFile& file) {
+        const auto at = [&](const std::optional<std::string>& tag) {
+            if (!tag)
+                return -1;
+            const auto it = file.individualIndex.find(*tag);
+            return it == file.individualIndex.end() ? -1 : static_cast<int>(it->second);
+        };
+        const std::size_t families = file.families.size();
+        husband_.reserve(families);
+        wife_.reserve(families);
+        childStart_.reserve(families + 1);
+        childStart_.push_back(0);
+        for (const Family& fam : file.families) {
+            husband_.push_back(at(fam.husband));
+            wife_.push_back(at(fam.wife));
+            for (const auto& tag : fam.children) {
+                const int c = at(tag);
+                children_.push_back({c, c >= 0 && file.individuals[std::size_t(c)].isAdoptiveIn(fam.tag)});
+            }
+            childStart_.push_back(children_.size());
+        }
+        const std::size_t n = file.individuals.size();
+        childOfStart_.reserve(n + 1);
+        spouseInStart_.reserve(n + 1);
+        childOfStart_.push_back(0);
+        spouseInStart_.push_back(0);
+        for (const Individual& p : file.individuals) {
+            for (const auto& tag : p.childOf.items())
+                if (const auto it = file.familyIndex.find(tag); it != file.familyIndex.end())
+                    childOf_.push_back({static_cast<int>(it->second), p.isAdoptiveIn(tag)});
+            for (const auto& tag : p.spouseIn.items())
+                if (const auto it = file.familyIndex.find(tag); it != file.familyIndex.end())
+                    spouseIn_.push_back(static_cast<int>(it->second));
+            childOfStart_.push_back(childOf_.size());
+            spouseInStart_.push_back(spouseIn_.size());
+        }
     }
+
+    int husband(int family) const { return husband_[std::size_t(family)]; }
+    int wife(int family) const { return wife_[std::size_t(family)]; }
+    std::span<const Child> children(int family) const {
+        return range(children_, childStart_, std::size_t(family));
+    }
+    // The families an individual is a child of (those the file has), in the order given.
+    std::span<const ChildOf> childOf(std::size_t i) const { return range(childOf_, childOfStart_, i); }
+    std::span<const int> spouseIn(std::size_t i) const { return range(spouseIn_, spouseInStart_, i); }
 
     // Parents from child-of families that are not adoptive for the individual, children (except
     // those adopted into the family) and partners.
     template <class F> void forEachNeighbour(std::size_t i, F&& f) const {
-        const Individual& p = file_.individuals[i];
-        for (const auto& famTag : p.childOf.items()) {
-            const Family* fam = file_.family(famTag);
-            if (!fam || p.isAdoptiveIn(famTag))
+        for (const ChildOf& family : childOf(i)) {
+            if (family.adoptive)
                 continue;
-            visit(indexOf(fam->husband), f);
-            visit(indexOf(fam->wife), f);
+            visit(husband(family.family), f);
+            visit(wife(family.family), f);
         }
-        for (const auto& famTag : p.spouseIn.items()) {
-            const Family* fam = file_.family(famTag);
-            if (!fam)
-                continue;
-            for (const auto& childTag : fam->children) {
-                const int c = indexOf(childTag);
-                if (c >= 0 && !file_.individuals[c].isAdoptiveIn(famTag))
-                    f(static_cast<std::size_t>(c));
-            }
-        }
+        for (const int family : spouseIn(i))
+            for (const Child& child : children(family))
+                if (child.at >= 0 && !child.adopted)
+                    f(static_cast<std::size_t>(child.at));
         forEachPartner(i, f);
     }
 
     template <class F> void forEachPartner(std::size_t i, F&& f) const {
-        const Individual& p = file_.individuals[i];
-        for (const auto& famTag : p.spouseIn.items()) {
-            const Family* fam = file_.family(famTag);
-            if (!fam)
-                continue;
-            for (const auto* spouse : {&fam->husband, &fam->wife}) {
-                const int s = indexOf(*spouse);
+        for (const int family : spouseIn(i))
+            for (const int s : {husband(family), wife(family)})
                 if (s >= 0 && static_cast<std::size_t>(s) != i)
                     f(static_cast<std::size_t>(s));
-            }
-        }
     }
 
 private:
+    template <class T>
+    static std::span<const T> range(const std::vector<T>& items, const std::vector<std::size_t>& start,
+                                    std::size_t k) {
+        return std::span<const T>(items.data() + start[k], start[k + 1] - start[k]);
+    }
     template <class F> static void visit(int i, F& f) {
         if (i >= 0)
             f(static_cast<std::size_t>(i));
     }
 
-    const ParsedFile& file_;
+    std::vector<int> husband_, wife_;
+    std::vector<Child> children_;
+    std::vector<std::size_t> childStart_;
+    std::vector<ChildOf> childOf_;
+    std::vector<std::size_t> childOfStart_;
+    std::vector<int> spouseIn_;
+    std::vector<std::size_t> spouseInStart_;
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -174,13 +219,13 @@ Json NewPerson::toJson() const {
     return person;
 }
 
-std::vector<FileSide> fileSides(const ParsedFile& file, std::size_t home) {
-    const FileGraph graph(file);
+namespace {
+
+std::vector<FileSide> sidesOf(const ParsedFile& file, const FileGraph& graph, std::size_t home) {
     const std::size_t n = file.individuals.size();
     std::vector<FileSide> side(n, FileSide::None);
     std::vector<char> visited(n, 0);
     visited[home] = 1;
-    const Individual& self = file.individuals[home];
 
     const auto search = [&](bool adoptive) {
         const FileSide mark = adoptive ? FileSide::Adoptive : FileSide::Birth;
@@ -192,14 +237,12 @@ std::vector<FileSide> fileSides(const ParsedFile& file, std::size_t home) {
             side[i] = mark;
             queue.push_back(i);
         };
-        for (const auto& famTag : self.childOf.items()) {
-            if (self.isAdoptiveIn(famTag) != adoptive)
+        for (const auto& family : graph.childOf(home)) {
+            if (family.adoptive != adoptive)
                 continue;
-            if (const Family* fam = file.family(famTag)) {
-                for (const auto* parent : {&fam->husband, &fam->wife})
-                    if (const int i = graph.indexOf(*parent); i >= 0)
-                        reach(static_cast<std::size_t>(i));
-            }
+            for (const int i : {graph.husband(family.family), graph.wife(family.family)})
+                if (i >= 0)
+                    reach(static_cast<std::size_t>(i));
         }
         while (!queue.empty()) {
             const std::size_t i = queue.front();
@@ -211,14 +254,11 @@ std::vector<FileSide> fileSides(const ParsedFile& file, std::size_t home) {
     search(false);
 
     // Siblings through the home individual's own child-of families.
-    for (const auto& famTag : self.childOf.items()) {
-        const Family* fam = file.family(famTag);
-        if (!fam)
-            continue;
-        for (const auto& childTag : fam->children) {
-            const int c = graph.indexOf(childTag);
-            if (c >= 0 && static_cast<std::size_t>(c) != home && side[c] == FileSide::None)
-                side[c] = self.isAdoptiveIn(famTag) ? FileSide::Adoptive : FileSide::Birth;
+    for (const auto& family : graph.childOf(home)) {
+        for (const auto& child : graph.children(family.family)) {
+            const int c = child.at;
+            if (c >= 0 && static_cast<std::size_t>(c) != home && side[std::size_t(c)] == FileSide::None)
+                side[std::size_t(c)] = family.adoptive ? FileSide::Adoptive : FileSide::Birth;
         }
     }
 
@@ -238,6 +278,12 @@ std::vector<FileSide> fileSides(const ParsedFile& file, std::size_t home) {
         if (i != home && side[i] == FileSide::None)
             side[i] = FileSide::Birth;
     return side;
+}
+
+} // namespace
+
+std::vector<FileSide> fileSides(const ParsedFile& file, std::size_t home) {
+    return sidesOf(file, FileGraph(file), home);
 }
 
 std::string adjustLabel(const std::string& label, const std::string& kind, FileSide side) {
@@ -266,7 +312,8 @@ ImportPlan planImport(const ParsedFile& file, const std::string& homeTag) {
     plan.home = homeTag;
     plan.homeProfile = homeProfilePatch(file.individuals[home]);
 
-    const std::vector<FileSide> sides = fileSides(file, home);
+    const FileGraph graph(file);
+    const std::vector<FileSide> sides = sidesOf(file, graph, home);
 
     std::vector<family::GedcomIndividual> individuals;
     individuals.reserve(file.individuals.size());
@@ -293,21 +340,25 @@ ImportPlan planImport(const ParsedFile& file, const std::string& homeTag) {
     }
 
     // Every individual of the file is either the home individual or imported.
-    const auto imported = [&](const std::optional<std::string>& tag) {
-        return tag && file.individualIndex.count(*tag) > 0;
-    };
-    for (const auto& f : file.families) {
-        if (imported(f.husband) && imported(f.wife) && *f.husband != *f.wife)
+    // (An individual of the file is found by one tag only, so two members are the same
+    // individual exactly when their tags are the same.)
+    for (std::size_t k = 0; k < file.families.size(); ++k) {
+        const Family& f = file.families[k];
+        const int husband = graph.husband(int(k)), wife = graph.wife(int(k));
+        if (husband >= 0 && wife >= 0 && husband != wife)
             plan.partners.push_back(
                 {*f.husband, *f.wife, f.married, f.divorced, f.marriageDate, f.divorceDate});
     }
-    for (const auto& f : file.families) {
-        for (const auto* parent : {&f.husband, &f.wife}) {
-            if (!imported(*parent))
+    for (std::size_t k = 0; k < file.families.size(); ++k) {
+        const Family& f = file.families[k];
+        const auto children = graph.children(int(k));
+        for (const auto& [parent, at] :
+             {std::pair(&f.husband, graph.husband(int(k))), std::pair(&f.wife, graph.wife(int(k)))}) {
+            if (at < 0)
                 continue;
-            for (const auto& child : f.children)
-                if (imported(child) && child != **parent)
-                    plan.parentChild.push_back({**parent, child});
+            for (std::size_t c = 0; c < children.size(); ++c)
+                if (children[c].at >= 0 && children[c].at != at)
+                    plan.parentChild.push_back({**parent, f.children[c]});
         }
     }
     return plan;
