@@ -3,9 +3,9 @@
 #include "core/family/kinship.h"
 
 #include "core/family/family_json.h"
-#include "core/family/id_index.h"
 #include "core/family/link_list.h"
 #include "core/family/tree_members.h"
+#include "core/util/id_index.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -576,34 +576,24 @@ std::vector<std::string> kinshipLabelsOf(const std::vector<KinPerson>& people,
     return out;
 }
 
-std::unordered_map<std::string, KinshipLabel>
-gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>& individuals,
-                    const std::vector<GedcomFamily>& families) {
+std::vector<KinshipLabel> gedcomKinshipLabels(const GedcomTree& tree) {
+    const size_t individuals = tree.sex.size();
+    const size_t self = tree.self;
+    // The graph numbers the user 0, then the others in the order given.
+    const auto node = [self](int at) {
+        return size_t(at) == self ? 0 : size_t(at) < self ? at + 1 : at;
+    };
     Graph g;
-    IdIndex index(individuals.size() + 16);
-    std::vector<std::string_view> names{selfId};
-    names.reserve(1 + individuals.size() + 3 * families.size());
-    for (const auto& ind : individuals)
-        names.push_back(ind.id);
-    for (const auto& fam : families) {
-        for (const std::string* spouse : {&fam.husband, &fam.wife})
-            if (!spouse->empty())
-                names.push_back(*spouse);
-        names.insert(names.end(), fam.children.begin(), fam.children.end());
-    }
-    const std::vector<int> at = index.addAll(names);
-    g.resize(index.size());
-    size_t next = 0;
-    const int self = at[next++];
-    for (const auto& ind : individuals)
-        g.sex[at[next++]] = sexCode(ind.sex);
-    for (const auto& fam : families) {
-        const int husband = fam.husband.empty() ? -1 : at[next++];
-        const int wife = fam.wife.empty() ? -1 : at[next++];
+    g.resize(std::max(individuals + tree.unrecorded, self + 1));
+    for (size_t i = 0; i < individuals; ++i)
+        g.sex[node(int(i))] = sexCode(tree.sex[i]);
+    for (size_t k = 0; k + 1 < tree.childStart.size(); ++k) {
+        const int husband = tree.husband[k] < 0 ? -1 : node(tree.husband[k]);
+        const int wife = tree.wife[k] < 0 ? -1 : node(tree.wife[k]);
         if (husband >= 0 && wife >= 0)
             g.addPartners(husband, wife);
-        for (size_t c = 0; c < fam.children.size(); ++c) {
-            const int child = at[next++];
+        for (size_t c = tree.childStart[k]; c < tree.childStart[k + 1]; ++c) {
+            const int child = node(tree.children[c]);
             if (husband >= 0)
                 g.parentPairs.emplace_back(child, husband);
             if (wife >= 0)
@@ -611,14 +601,43 @@ gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>
         }
     }
     g.finish();
-    NcaTable table(g.recorded, anchorsFor(g, self));
-    Labeller labeller{g, table, self, true, {}};
+    NcaTable table(g.recorded, anchorsFor(g, 0));
+    Labeller labeller{g, table, 0, true, {}};
+    std::vector<KinshipLabel> out;
+    out.reserve(individuals);
+    for (size_t i = 0; i < individuals; ++i)
+        out.push_back(i == self ? KinshipLabel{"Self", "self"} : labeller.label(node(int(i))));
+    return out;
+}
+
+std::unordered_map<std::string, KinshipLabel>
+gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>& individuals,
+                    const std::vector<GedcomFamily>& families) {
+    GedcomTree tree;
+    std::unordered_map<std::string_view, int> at;
+    const auto position = [&](std::string_view id) {
+        const auto [it, added] = at.emplace(id, int(individuals.size() + tree.unrecorded));
+        tree.unrecorded += added;
+        return it->second;
+    };
+    for (const auto& ind : individuals) {
+        at.emplace(ind.id, int(tree.sex.size()));
+        tree.sex.push_back(ind.sex);
+    }
+    tree.self = size_t(position(selfId));
+    tree.childStart.push_back(0);
+    for (const auto& fam : families) {
+        tree.husband.push_back(fam.husband.empty() ? -1 : position(fam.husband));
+        tree.wife.push_back(fam.wife.empty() ? -1 : position(fam.wife));
+        for (const auto& child : fam.children)
+            tree.children.push_back(position(child));
+        tree.childStart.push_back(tree.children.size());
+    }
+    const std::vector<KinshipLabel> labels = gedcomKinshipLabels(tree);
     std::unordered_map<std::string, KinshipLabel> out;
     out.reserve(individuals.size());
-    for (const auto& ind : individuals) {
-        int k = index.find(ind.id);
-        out.emplace(ind.id, k == self ? KinshipLabel{"Self", "self"} : labeller.label(k));
-    }
+    for (size_t i = 0; i < individuals.size(); ++i)
+        out.emplace(individuals[i].id, labels[i]);
     return out;
 }
 

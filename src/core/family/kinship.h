@@ -65,6 +65,20 @@ struct KinshipLabel {
     std::string label;
     std::string kind; // "self", "spouse", "blood", "inlaw", "other"
 };
+// A GEDCOM file's people by position, for labelling them from one of them.
+struct GedcomTree {
+    std::size_t self = 0;                // the user's position
+    std::vector<std::string_view> sex;   // each individual's: "male", "female" or "unknown"
+    std::size_t unrecorded = 0;          // people the families name but the file has no record of,
+                                         // at the positions after the individuals
+    std::vector<int> husband, wife;      // each family's, -1 when none
+    std::vector<int> children;           // every family's children (adopted ones included) in turn
+    std::vector<std::size_t> childStart; // family k's are children[childStart[k]] up to
+                                         // children[childStart[k + 1]]; one more than the families
+};
+// Each individual's label, by position.
+std::vector<KinshipLabel> gedcomKinshipLabels(const GedcomTree& tree);
+// The same by tag, for the individuals.
 std::unordered_map<std::string, KinshipLabel>
 gedcomKinshipLabels(std::string_view selfId, const std::vector<GedcomIndividual>& individuals,
                     const std::vector<GedcomFamily>& families);

@@ -2,9 +2,9 @@
 // filter, and the member graph (parent-child pairs, partners) the later pieces read.
 #pragma once
 
-#include "core/family/id_index.h"
 #include "core/family/id_lists.h"
 #include "core/family/link_list.h"
+#include "core/util/id_index.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -18,6 +18,8 @@
 namespace kh::family {
 
 using Json = nlohmann::ordered_json;
+using util::IdIndex;
+using util::pairKey;
 
 inline constexpr std::uint8_t kSexMale = 0, kSexFemale = 1, kSexUnknown = 2;
 inline std::uint8_t sexCode(std::string_view sex) {

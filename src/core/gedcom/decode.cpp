@@ -84,21 +84,17 @@ bool isValidUtf8Text(std::string_view bytes) {
 std::string declaredCharset(std::string_view bytes) {
     std::string found;
     int records = 0;
-    bool done = false;
     forEachLine(bytes, [&](std::string_view raw) {
-        if (done)
-            return;
         const auto line = readLine(trimText(raw));
         if (!line)
-            return;
-        if (line->level == 0 && ++records > 1) {
-            done = true; // the header is over
-            return;
-        }
+            return true;
+        if (line->level == 0 && ++records > 1)
+            return false; // the header is over
         if (line->level == 1 && upperAscii(line->tag) == "CHAR") {
             found = upperAscii(line->value);
-            done = true;
+            return false;
         }
+        return true;
     });
     return found;
 }

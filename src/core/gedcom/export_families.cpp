@@ -41,7 +41,7 @@ void placeSpouses(const std::vector<int>& members, const std::vector<std::uint8_
     }
 }
 
-using family::pairKey;
+using util::pairKey;
 
 // Two member positions in this order as one key (-1, for no one, included).
 std::uint64_t orderedKey(int a, int b) {

@@ -26,38 +26,53 @@ public:
     };
 
     explicit FileGraph(const ParsedFile& file) {
-        const auto at = [&](const std::optional<std::string>& tag) {
-            if (!tag)
-                return -1;
-            const auto it = file.individualIndex.find(*tag);
-            return it == file.individualIndex.end() ? -1 : static_cast<int>(it->second);
+        // Every tag is looked up in one go, so that later ones are fetched while earlier ones
+        // are found.
+        std::vector<std::string_view> tags;
+        const auto tagOf = [](const std::optional<std::string>& tag) {
+            return tag ? std::string_view(*tag) : std::string_view();
         };
+        for (const Family& fam : file.families) {
+            tags.push_back(tagOf(fam.husband));
+            tags.push_back(tagOf(fam.wife));
+            tags.insert(tags.end(), fam.children.begin(), fam.children.end());
+        }
+        const std::vector<int> members = file.individualIndex.findAll(tags);
         const std::size_t families = file.families.size();
         husband_.reserve(families);
         wife_.reserve(families);
         childStart_.reserve(families + 1);
         childStart_.push_back(0);
+        std::size_t next = 0;
         for (const Family& fam : file.families) {
-            husband_.push_back(at(fam.husband));
-            wife_.push_back(at(fam.wife));
-            for (const auto& tag : fam.children) {
-                const int c = at(tag);
+            husband_.push_back(members[next++]);
+            wife_.push_back(members[next++]);
+            for (std::size_t k = 0; k < fam.children.size(); ++k) {
+                const int c = members[next++];
                 children_.push_back({c, c >= 0 && file.individuals[std::size_t(c)].isAdoptiveIn(fam.tag)});
             }
             childStart_.push_back(children_.size());
         }
+
+        tags.clear();
+        for (const Individual& p : file.individuals) {
+            tags.insert(tags.end(), p.childOf.items().begin(), p.childOf.items().end());
+            tags.insert(tags.end(), p.spouseIn.items().begin(), p.spouseIn.items().end());
+        }
+        const std::vector<int> joined = file.familyIndex.findAll(tags);
         const std::size_t n = file.individuals.size();
         childOfStart_.reserve(n + 1);
         spouseInStart_.reserve(n + 1);
         childOfStart_.push_back(0);
         spouseInStart_.push_back(0);
+        next = 0;
         for (const Individual& p : file.individuals) {
             for (const auto& tag : p.childOf.items())
-                if (const auto it = file.familyIndex.find(tag); it != file.familyIndex.end())
-                    childOf_.push_back({static_cast<int>(it->second), p.isAdoptiveIn(tag)});
-            for (const auto& tag : p.spouseIn.items())
-                if (const auto it = file.familyIndex.find(tag); it != file.familyIndex.end())
-                    spouseIn_.push_back(static_cast<int>(it->second));
+                if (const int family = joined[next++]; family >= 0)
+                    childOf_.push_back({family, p.isAdoptiveIn(tag)});
+            for (std::size_t k = 0; k < p.spouseIn.items().size(); ++k)
+                if (const int family = joined[next++]; family >= 0)
+                    spouseIn_.push_back(family);
             childOfStart_.push_back(childOf_.size());
             spouseInStart_.push_back(spouseIn_.size());
         }
@@ -280,6 +295,43 @@ std::vector<FileSide> sidesOf(const ParsedFile& file, const FileGraph& graph, st
     return side;
 }
 
+// The file's people and families by position for the kinship labels. Members no individual has
+// the tag of are people of their own, numbered after the individuals in the order they are met.
+family::GedcomTree kinshipTree(const ParsedFile& file, const FileGraph& graph, std::size_t home) {
+    family::GedcomTree tree;
+    tree.self = home;
+    tree.sex.reserve(file.individuals.size());
+    for (const Individual& p : file.individuals)
+        tree.sex.push_back(p.sex);
+    std::unordered_map<std::string_view, int> unrecorded;
+    const auto tagOf = [](const std::optional<std::string>& tag) {
+        return tag ? std::string_view(*tag) : std::string_view();
+    };
+    const auto member = [&](int at, std::string_view tag) {
+        if (at >= 0 || tag.empty())
+            return at;
+        const auto [it, added] =
+            unrecorded.emplace(tag, static_cast<int>(file.individuals.size() + unrecorded.size()));
+        return it->second;
+    };
+    const std::size_t families = file.families.size();
+    tree.husband.reserve(families);
+    tree.wife.reserve(families);
+    tree.childStart.reserve(families + 1);
+    tree.childStart.push_back(0);
+    for (std::size_t k = 0; k < families; ++k) {
+        const Family& f = file.families[k];
+        tree.husband.push_back(member(graph.husband(int(k)), tagOf(f.husband)));
+        tree.wife.push_back(member(graph.wife(int(k)), tagOf(f.wife)));
+        const auto children = graph.children(int(k));
+        for (std::size_t c = 0; c < children.size(); ++c)
+            tree.children.push_back(member(children[c].at, f.children[c]));
+        tree.childStart.push_back(tree.children.size());
+    }
+    tree.unrecorded = unrecorded.size();
+    return tree;
+}
+
 } // namespace
 
 std::vector<FileSide> fileSides(const ParsedFile& file, std::size_t home) {
@@ -305,38 +357,25 @@ std::string adjustLabel(const std::string& label, const std::string& kind, FileS
 
 ImportPlan planImport(const ParsedFile& file, const std::string& homeTag) {
     ImportPlan plan;
-    const auto homeIt = file.individualIndex.find(homeTag);
-    if (homeIt == file.individualIndex.end())
+    const int homeAt = file.individualIndex.find(homeTag);
+    if (homeAt < 0)
         return plan;
-    const std::size_t home = homeIt->second;
+    const auto home = static_cast<std::size_t>(homeAt);
     plan.home = homeTag;
     plan.homeProfile = homeProfilePatch(file.individuals[home]);
 
     const FileGraph graph(file);
     const std::vector<FileSide> sides = sidesOf(file, graph, home);
 
-    std::vector<family::GedcomIndividual> individuals;
-    individuals.reserve(file.individuals.size());
-    for (const auto& p : file.individuals)
-        individuals.push_back({p.tag, p.sex});
-    std::vector<family::GedcomFamily> families;
-    families.reserve(file.families.size());
-    for (const auto& f : file.families)
-        families.push_back({f.husband.value_or(""), f.wife.value_or(""), f.children});
-    const auto labels = family::gedcomKinshipLabels(homeTag, individuals, families);
-
+    const std::vector<family::KinshipLabel> labels =
+        family::gedcomKinshipLabels(kinshipTree(file, graph, home));
     plan.people.reserve(file.individuals.size());
     for (std::size_t i = 0; i < file.individuals.size(); ++i) {
         if (i == home)
             continue;
         const Individual& p = file.individuals[i];
-        std::string label = "Relative";
-        std::string kind = "other";
-        if (const auto it = labels.find(p.tag); it != labels.end()) {
-            label = it->second.label;
-            kind = it->second.kind;
-        }
-        plan.people.push_back({p.tag, newPersonRecord(p, sides[i], adjustLabel(label, kind, sides[i]))});
+        plan.people.push_back(
+            {p.tag, newPersonRecord(p, sides[i], adjustLabel(labels[i].label, labels[i].kind, sides[i]))});
     }
 
     // Every individual of the file is either the home individual or imported.

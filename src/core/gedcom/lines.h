@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace kh::gedcom {
 
@@ -28,22 +29,32 @@ void appendValue(std::string& out, std::string_view value);
 std::optional<Line> readLine(std::string_view trimmed);
 
 // Calls f(line) for every line of the text, split at CR LF, CR, LF or NEL (U+0085 in UTF-8).
-// Lines are passed untrimmed and may be empty.
+// Lines are passed untrimmed and may be empty. An f that answers a bool stops the walk by
+// answering false.
 template <class F> void forEachLine(std::string_view text, F&& f) {
+    const auto more = [&f](std::string_view line) {
+        if constexpr (std::is_same_v<std::invoke_result_t<F&, std::string_view>, bool>)
+            return f(line);
+        else
+            return f(line), true;
+    };
     const std::size_t n = text.size();
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < n) {
         const char c = text[i];
         if (c == '\n') {
-            f(text.substr(start, i - start));
+            if (!more(text.substr(start, i - start)))
+                return;
             start = ++i;
         } else if (c == '\r') {
-            f(text.substr(start, i - start));
+            if (!more(text.substr(start, i - start)))
+                return;
             i += (i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
             start = i;
         } else if (c == '\xC2' && i + 1 < n && text[i + 1] == '\x85') {
-            f(text.substr(start, i - start));
+            if (!more(text.substr(start, i - start)))
+                return;
             i += 2;
             start = i;
         } else {
@@ -51,7 +62,7 @@ template <class F> void forEachLine(std::string_view text, F&& f) {
         }
     }
     if (start < n)
-        f(text.substr(start));
+        more(text.substr(start));
 }
 
 } // namespace kh::gedcom

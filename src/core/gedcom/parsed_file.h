@@ -2,6 +2,8 @@
 // found by their cross-reference identifier (at-signs included, exactly as written).
 #pragma once
 
+#include "core/util/id_index.h"
+
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -55,8 +57,8 @@ struct Family {
 struct ParsedFile {
     std::vector<Individual> individuals;
     std::vector<Family> families;
-    std::unordered_map<std::string, std::size_t> individualIndex;
-    std::unordered_map<std::string, std::size_t> familyIndex;
+    util::IdIndex individualIndex; // tag -> position in `individuals`
+    util::IdIndex familyIndex;     // tag -> position in `families`
 
     const Individual* individual(const std::string& tag) const;
     const Family* family(const std::string& tag) const;

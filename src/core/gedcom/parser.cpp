@@ -31,13 +31,13 @@ bool OrderedSet::contains(const std::string& value) const {
 }
 
 const Individual* ParsedFile::individual(const std::string& tag) const {
-    const auto it = individualIndex.find(tag);
-    return it == individualIndex.end() ? nullptr : &individuals[it->second];
+    const int at = individualIndex.find(tag);
+    return at < 0 ? nullptr : &individuals[std::size_t(at)];
 }
 
 const Family* ParsedFile::family(const std::string& tag) const {
-    const auto it = familyIndex.find(tag);
-    return it == familyIndex.end() ? nullptr : &families[it->second];
+    const int at = familyIndex.find(tag);
+    return at < 0 ? nullptr : &families[std::size_t(at)];
 }
 
 namespace {
@@ -345,17 +345,14 @@ std::string_view upperTag(std::string_view tag, std::array<char, 8>& buffer) {
 }
 
 template <class Record>
-Record& startRecord(std::vector<Record>& records, std::unordered_map<std::string, std::size_t>& index,
-                    std::string_view xref) {
-    std::string tag(xref);
-    const auto [it, isNew] = index.emplace(tag, records.size());
-    if (isNew) {
+Record& startRecord(std::vector<Record>& records, util::IdIndex& index, std::string_view xref) {
+    const auto at = static_cast<std::size_t>(index.add(xref));
+    if (at == records.size())
         records.emplace_back();
-    } else {
-        records[it->second] = Record{}; // the later record wins, in the place of the first
-    }
-    Record& record = records[it->second];
-    record.tag = std::move(tag);
+    else
+        records[at] = Record{}; // the later record wins, in the place of the first
+    Record& record = records[at];
+    record.tag = std::string(xref);
     return record;
 }
 
@@ -394,17 +391,17 @@ void completeFamilies(ParsedFile& file) {
     std::unordered_map<std::size_t, std::unordered_set<std::string>> listed;
     for (const auto& person : file.individuals) {
         for (const auto& famTag : person.childOf.items()) {
-            const auto it = file.familyIndex.find(famTag);
-            if (it == file.familyIndex.end())
+            const int at = file.familyIndex.find(famTag);
+            if (at < 0)
                 continue;
-            Family& family = file.families[it->second];
+            Family& family = file.families[std::size_t(at)];
             auto& children = family.children;
             if (children.size() < 32) {
                 if (std::find(children.begin(), children.end(), person.tag) == children.end())
                     children.push_back(person.tag);
                 continue;
             }
-            auto [seen, isNew] = listed.try_emplace(it->second);
+            auto [seen, isNew] = listed.try_emplace(std::size_t(at));
             if (isNew)
                 seen->second.insert(children.begin(), children.end());
             if (seen->second.insert(person.tag).second)
@@ -413,12 +410,41 @@ void completeFamilies(ParsedFile& file) {
     }
 }
 
+// Individuals and families of a text that starts each record on a line feed, counted beforehand
+// so that the lists and their indexes are made once at their size (a big file's lists otherwise
+// move many times as they grow). Only lines that open a record are counted.
+std::pair<std::size_t, std::size_t> countRecords(std::string_view text) {
+    std::size_t individuals = 0, families = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = trimText(text.substr(at, end - at));
+        at = end + 1;
+        if (line.size() < 8 || line[0] != '0' || line[1] != ' ' || line[2] != '@')
+            continue;
+        const std::size_t close = line.find('@', 3);
+        if (close == std::string_view::npos || close + 1 >= line.size() || line[close + 1] != ' ')
+            continue;
+        std::array<char, 8> buffer;
+        const std::string_view tag = upperTag(trimText(line.substr(close + 2)), buffer);
+        individuals += tag == "INDI";
+        families += tag == "FAM";
+    }
+    return {individuals, families};
+}
+
 } // namespace
 
 ParsedFile parseGedcom(std::string_view text) {
     ParsedFile file;
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
+    const auto [individuals, families] = countRecords(text);
+    file.individuals.reserve(individuals);
+    file.individualIndex = util::IdIndex(individuals);
+    file.families.reserve(families);
+    file.familyIndex = util::IdIndex(families);
     ReadState state(file);
     forEachLine(text, [&](std::string_view raw) {
         const std::string_view trimmed = trimText(raw);

@@ -1,6 +1,8 @@
 // QtCore does the Unicode tables and the collation; callers only see UTF-8 std::strings.
 #include "core/util/text_unicode.h"
 
+#include "core/util/id_index.h"
+
 #include <algorithm>
 
 #include <QCollator>
@@ -94,23 +96,38 @@ int localeCompare(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::size_t> localeRanks(const std::vector<std::string>& texts) {
+    // Each distinct text is keyed and sorted once: long lists repeat many texts (a big family
+    // file repeats names), and comparing keys is most of the work.
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    IdIndex distinct(texts.size());
+    const std::vector<int> at = distinct.addAll(views);
+    const std::size_t n = distinct.size();
+    std::vector<std::size_t> count(n, 0);
+    for (const int k : at)
+        ++count[std::size_t(k)];
     QCollator collator{QLocale()};
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const auto& t : texts)
-        keys.push_back(collator.sortKey(toQ(t)));
-    std::vector<std::size_t> order(texts.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
+    keys.reserve(n);
+    for (std::size_t k = 0; k < n; ++k)
+        keys.push_back(collator.sortKey(toQ(distinct.key(int(k)))));
+    std::vector<std::size_t> order(n);
+    for (std::size_t k = 0; k < n; ++k)
+        order[k] = k;
+    // A merge sort: it compares fewer times than std::sort, and comparing is the cost.
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
-    std::vector<std::size_t> ranks(texts.size());
-    std::size_t rank = 0;
-    for (std::size_t k = 0; k < order.size(); ++k) {
+    // A text's rank is the number of texts that sort before it; equal keys share a rank.
+    std::vector<std::size_t> rankOf(n);
+    std::size_t before = 0, rank = 0;
+    for (std::size_t k = 0; k < n; ++k) {
         if (k > 0 && keys[order[k - 1]].compare(keys[order[k]]) != 0)
-            rank = k;
-        ranks[order[k]] = rank;
+            rank = before;
+        rankOf[order[k]] = rank;
+        before += count[order[k]];
     }
+    std::vector<std::size_t> ranks(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        ranks[i] = rankOf[std::size_t(at[i])];
     return ranks;
 }
 

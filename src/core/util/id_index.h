@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace kh::family {
+namespace kh::util {
 
 // A quick hash for record ids (short ASCII texts that differ mostly in their last characters):
 // eight bytes at a time, mixed so that the low bits used by the table depend on every byte.
@@ -155,4 +155,4 @@ private:
     std::vector<size_t> ends_; // where each id's characters end in `chars_`
 };
 
-} // namespace kh::family
+} // namespace kh::util
