@@ -235,7 +235,7 @@ public:
             const chart::EdgeRoute route = chart::routeEdge(edge.data, edge.from, edge.to);
             keys.clear();
             const double pad = edge.data.width + 1;
-            for (std::size_t k = 0; k + 1 < route.points.size(); ++k)
+            for (qsizetype k = 0; k + 1 < route.points.size(); ++k)
                 forCells(
                     QRectF(route.points[k], route.points[k + 1]).normalized().adjusted(-pad, -pad, pad, pad),
                     [&](qint64 key) { keys.push_back(key); });

@@ -717,7 +717,7 @@ QRectF labelRect(const QString& label, QPointF centre) {
 // A polyline through `points` with its corners rounded by up to `radius`.
 QPainterPath roundedPolyline(const QVarLengthArray<QPointF, 4>& points, double radius) {
     QPainterPath path(points.front());
-    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    for (qsizetype i = 1; i + 1 < points.size(); ++i) {
         const QPointF a = points[i - 1], b = points[i], c = points[i + 1];
         const double r = std::min({radius, QLineF(a, b).length() / 2, QLineF(b, c).length() / 2});
         const QPointF in = b + (a - b) * (r / std::max(1e-9, QLineF(a, b).length()));

@@ -462,17 +462,18 @@ TEST(LayoutAuditScreens, LockCurtain) {
         ASSERT_TRUE(window.startAndSettle());
         auto* curtain = window.frame.lockCurtain();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.frame.privacyLock().showing(); }, 5000));
-        auditEverywhere(
-            window, withPassword ? QStringLiteral("lock-password") : QStringLiteral("lock"), themeOf(window),
-            {{QStringLiteral("locked"),
-              [] {
-              }},
-             {QStringLiteral("failed"), [&] {
-                  if (!curtain->errorLabel()->isVisible()) {
-                      curtain->unlockButton()->click();
-                      QTest::qWaitFor([&] { return !window.frame.privacyLock().verifying(); }, 5000);
-                  }
-              }}});
+        auditEverywhere(window, withPassword ? QStringLiteral("lock-password") : QStringLiteral("lock"),
+                        themeOf(window),
+                        {{QStringLiteral("locked"),
+                          [] {
+                          }},
+                         {QStringLiteral("failed"), [&] {
+                              if (!curtain->errorLabel()->isVisible()) {
+                                  curtain->unlockButton()->click();
+                                  EXPECT_TRUE(QTest::qWaitFor(
+                                      [&] { return !window.frame.privacyLock().verifying(); }, 5000));
+                              }
+                          }}});
         EXPECT_TRUE(curtain->isVisible());
         kh::platform::setOwnerAuthenticator(nullptr);
     }
