@@ -2,9 +2,11 @@
 // built as the application builds it, the library loaded behind the loading screen. Per run it
 // records the time from starting the process to the first paint of the dashboard with the library
 // in it, the longest the GUI thread was held up at once until then, and the process's peak
-// resident memory once the first save (a loaded library is saved back once) has finished.
-// Usage: startup_bench LIBRARY.db [RUNS=5]          prints medians over the runs
-//        startup_bench --imported PEOPLE [RUNS=5]    the same on a generated realistic library
+// resident memory once the first save (a loaded library is saved back once) has finished, and
+// optionally some seconds later, with the window left alone (the system may still fill out
+// memory the process touched: Linux's khugepaged does so every 10 s).
+// Usage: startup_bench LIBRARY.db [RUNS=5 [SETTLE_SECONDS=0]]        prints medians over the runs
+//        startup_bench --imported PEOPLE [RUNS=5 [SETTLE_SECONDS=0]]  the same on a generated library
 #include "app/context/command_client.h"
 #include "app/context/event_wait.h"
 #include "app/context/shell_services.h"
@@ -64,8 +66,8 @@ double median(std::vector<double> values) {
 
 // One start in this process, HOME already pointing at the library's home. Prints one line:
 // "painted GUI_HELD_MS LOADED_MS PAINTED_MS OK RESIDENT_MB" at the first paint, then "rss KB" (the
-// peak) after the first save.
-int child(int argc, char** argv) {
+// peak) after the first save and `settleSeconds` more.
+int child(int argc, char** argv, int settleSeconds) {
     QElapsedTimer clock;
     clock.start();
     QApplication application(argc, argv);
@@ -112,6 +114,12 @@ int child(int argc, char** argv) {
         std::fprintf(stderr, "the first save did not finish\n");
         return 1;
     }
+    if (settleSeconds > 0) {
+        QElapsedTimer settle;
+        settle.start();
+        (void)app::waitUntil([&] { return settle.elapsed() >= settleSeconds * 1000; },
+                             settleSeconds * 1000 + 5000);
+    }
     std::printf("rss %.0f\n", statusMb("VmHWM:") * 1024.0);
     std::fflush(stdout);
     return 0;
@@ -122,15 +130,17 @@ int child(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc > 1 && std::string(argv[1]) == "--child")
-        return child(argc, argv);
+    if (argc > 2 && std::string(argv[1]) == "--child")
+        return child(argc, argv, std::atoi(argv[2]));
     if (argc < 2) {
-        std::fprintf(stderr, "usage: startup_bench LIBRARY.db [RUNS] | --imported PEOPLE [RUNS]\n");
+        std::fprintf(stderr, "usage: startup_bench LIBRARY.db [RUNS [SETTLE_SECONDS]] | --imported PEOPLE "
+                             "[RUNS [SETTLE_SECONDS]]\n");
         return 2;
     }
     const bool generated = std::string(argv[1]) == "--imported";
     const int runsArg = generated ? 3 : 2;
     const int runs = argc > runsArg ? std::max(1, std::atoi(argv[runsArg])) : 5;
+    const int settleSeconds = argc > runsArg + 1 ? std::max(0, std::atoi(argv[runsArg + 1])) : 0;
 
     QCoreApplication application(argc, argv);
     QTemporaryDir home;
@@ -176,12 +186,13 @@ int main(int argc, char** argv) {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer clock;
         clock.start();
-        process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--child"), QString::number(settleSeconds)});
         QByteArray line;
         while (!line.contains('\n') && process.waitForReadyRead(120000))
             line += process.readLine();
         const double wallMs = double(clock.nsecsElapsed()) / 1e6;
-        process.waitForFinished(120000);
+        process.waitForFinished(120000 + settleSeconds * 1000);
         const QList<QByteArray> out = (line + process.readAll()).split('\n');
         double a = 0, b = 0, c = 0, mb = 0;
         int ok = 0;
@@ -209,6 +220,7 @@ int main(int argc, char** argv) {
                 median(painted));
     std::printf("  GUI thread held at most:                       %8.1f ms\n", median(held));
     std::printf("  resident memory at the first paint:            %8.1f MB\n", median(resident));
-    std::printf("  peak resident memory, first save included:     %8.1f MB\n", median(rss));
+    std::printf("  peak resident memory, first save included:     %8.1f MB", median(rss));
+    std::printf(settleSeconds > 0 ? " (%d s after it)\n" : "\n", settleSeconds);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "core/model/normalizer.h"
 #include "core/model/schema.h"
 #include "core/model/serializer.h"
+#include "core/util/memory_pages.h"
 #include "core/util/packed_text.h"
 
 namespace kh::model {
@@ -117,12 +118,15 @@ void Store::load(std::function<void(const Status&)> done) {
     std::weak_ptr<Store*> weak = self_;
     // The text is read and normalised where the command ran (behind the loading screen in the
     // window); only the finished document comes back.
+    // Large pages from the reading of the file to the end of normalising (see util::LargePages).
     auto loaded = std::make_shared<Normalized>();
-    auto prepare = [loaded, stamps = stamps_](library::Answer& answer) mutable {
+    auto largePages = std::make_shared<util::LargePages>();
+    auto prepare = [loaded, largePages, stamps = stamps_](library::Answer& answer) mutable {
         if (answer && answer->is_string())
             *loaded = loadDocumentTextOnce(std::move(answer->get_ref<std::string&>()), stamps);
         else if (answer)
             *loaded = loadDocumentText(std::string_view(), stamps);
+        largePages.reset();
     };
     commands_.callPrepared("load_data", Json::object(), std::move(prepare),
                            [weak, done, loaded](const Status& ok) {

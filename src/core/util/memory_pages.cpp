@@ -1,6 +1,7 @@
 #include "core/util/memory_pages.h"
 
 #include <cstdint>
+#include <mutex>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -22,6 +23,40 @@ void releasePages(char* begin, char* end) {
     (void)begin;
     (void)end;
 #endif
+}
+
+namespace {
+
+std::mutex largePagesLock;
+void* rangeBegin = nullptr;
+std::size_t rangeSize = 0;
+int largePageUsers = 0;
+
+void adviseRange([[maybe_unused]] bool large) {
+#if defined(__linux__)
+    if (rangeBegin)
+        ::madvise(rangeBegin, rangeSize, large ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+#endif
+}
+
+} // namespace
+
+void setLargePageRange(void* begin, std::size_t size) {
+    const std::lock_guard<std::mutex> hold(largePagesLock);
+    rangeBegin = begin;
+    rangeSize = size;
+}
+
+LargePages::LargePages() {
+    const std::lock_guard<std::mutex> hold(largePagesLock);
+    if (largePageUsers++ == 0)
+        adviseRange(true);
+}
+
+LargePages::~LargePages() {
+    const std::lock_guard<std::mutex> hold(largePagesLock);
+    if (--largePageUsers == 0)
+        adviseRange(false);
 }
 
 } // namespace kh::util
