@@ -6,6 +6,7 @@
 #include "app/context/command_client.h"
 #include "app/context/shell_services.h"
 #include "app/context/store_adapter.h"
+#include "app/context/updater.h"
 #include "app/context/view_context.h"
 #include "app/tree/gedcom_chooser.h"
 #include "app/tree/gedcom_import.h"
@@ -30,8 +31,18 @@ using namespace kh;
 
 namespace {
 
+// Never an update: the bench asks for none.
+class NoUpdates final : public app::Updater {
+public:
+    void check(QObject*, CheckDone done) override { done(std::optional<app::AvailableUpdate>()); }
+    void downloadAndInstall(const app::AvailableUpdate&, QObject*, EventFn, InstallDone done) override {
+        done(fail("no updates in the bench"));
+    }
+};
+
 class NoDialogs final : public app::ShellServices {
 public:
+    app::Updater& updater() override { return updates_; }
     QStringList openFiles(const QList<app::FileFilter>&, bool) override { return {}; }
     std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> saveFile(const QString&, const QList<app::FileFilter>&) override {
@@ -42,6 +53,9 @@ public:
 protected:
     bool launchPath(const QString&) override { return false; }
     bool launchUrl(const QUrl&) override { return false; }
+
+private:
+    NoUpdates updates_;
 };
 
 class LightAppearance final : public app::SystemAppearance {

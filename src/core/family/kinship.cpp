@@ -593,6 +593,8 @@ std::vector<KinshipLabel> gedcomKinshipLabels(const GedcomTree& tree) {
         if (husband >= 0 && wife >= 0)
             g.addPartners(husband, wife);
         for (size_t c = tree.childStart[k]; c < tree.childStart[k + 1]; ++c) {
+            if (tree.children[c] < 0)
+                continue;
             const int child = node(tree.children[c]);
             if (husband >= 0)
                 g.parentPairs.emplace_back(child, husband);
