@@ -23,7 +23,8 @@ inline std::uint64_t idHash(std::string_view id) {
         h ^= h >> 31;
     }
     std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
+    if (n > 0) // an empty view may have no characters at all
+        std::memcpy(&w, p, n);
     h = (h ^ w) * 0x94D049BB133111EBull;
     return h ^ (h >> 29);
 }
