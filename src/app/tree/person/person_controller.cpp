@@ -49,9 +49,10 @@ Json patchFrom(const Json& original, const Json& edited) {
 
 PersonController::PersonController(FamilyView& view)
     : QObject(&view)
-    , view_(view) {
-    panel_ = new PersonPanel(view.context(), view.chartArea());
-    view.chartArea()->installEventFilter(this);
+    , view_(view)
+    , area_(view.chartArea()) {
+    panel_ = new PersonPanel(view.context(), area_);
+    area_->installEventFilter(this);
 
     connect(&view, &FamilyView::personPanelRequested, this, &PersonController::showPanel);
     connect(&view, &FamilyView::personEditRequested, this, &PersonController::openEditPerson);
@@ -96,14 +97,16 @@ LinkDialog* PersonController::linkDialog() const {
 
 // ---- The panel
 
+// The chart area is compared by its address kept from the start: its events also come while the
+// view is being destroyed, when the view may no longer be asked anything.
 bool PersonController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_.chartArea() && event->type() == QEvent::Resize)
+    if (watched == area_ && event->type() == QEvent::Resize)
         placePanel();
     return QObject::eventFilter(watched, event);
 }
 
 void PersonController::placePanel() {
-    panel_->placeIn(view_.chartArea()->rect());
+    panel_->placeIn(area_->rect());
 }
 
 void PersonController::showPanel(const QString& personId) {

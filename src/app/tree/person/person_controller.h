@@ -63,6 +63,7 @@ private:
     const Json* person(const QString& personId, Json& self) const;
 
     FamilyView& view_;
+    QWidget* area_; // the view's chart area, which holds the panel
     PersonPanel* panel_;
     QPointer<PersonEditor> editor_;
     QPointer<LinkDialog> link_;
