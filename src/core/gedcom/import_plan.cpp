@@ -11,6 +11,11 @@ namespace kh::gedcom {
 
 namespace {
 
+// A family member's tag, empty when the family names none.
+std::string_view tagOf(const std::optional<std::string>& tag) {
+    return tag ? std::string_view(*tag) : std::string_view();
+}
+
 // The file's links by position, resolved once: each family's members found by their tags, and
 // each individual's families. Looking tags up at every step of the searches instead made a big
 // file's plan grow faster than the file (every lookup lands somewhere else in a big table).
@@ -29,9 +34,6 @@ public:
         // Every tag is looked up in one go, so that later ones are fetched while earlier ones
         // are found.
         std::vector<std::string_view> tags;
-        const auto tagOf = [](const std::optional<std::string>& tag) {
-            return tag ? std::string_view(*tag) : std::string_view();
-        };
         for (const Family& fam : file.families) {
             tags.push_back(tagOf(fam.husband));
             tags.push_back(tagOf(fam.wife));
@@ -304,9 +306,6 @@ family::GedcomTree kinshipTree(const ParsedFile& file, const FileGraph& graph, s
     for (const Individual& p : file.individuals)
         tree.sex.push_back(p.sex);
     std::unordered_map<std::string_view, int> unrecorded;
-    const auto tagOf = [](const std::optional<std::string>& tag) {
-        return tag ? std::string_view(*tag) : std::string_view();
-    };
     const auto member = [&](int at, std::string_view tag) {
         if (at >= 0 || tag.empty())
             return at;
