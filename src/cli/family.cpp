@@ -161,7 +161,12 @@ int runChart(const std::vector<std::string>& args, Io& io) {
     input.filter = filter;
     input.collapsed = std::move(collapsed);
     auto chart = family::buildChart(input);
-    print(io, family::chartToJson(chart.nodes, chart.edges));
+    if (io.outIsTerminal) {
+        print(io, family::chartToJson(chart.nodes, chart.edges));
+    } else {
+        family::writeChartJson(io.out, chart.nodes, chart.edges);
+        io.out.flush();
+    }
     return ExitOk;
 }
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <set>
@@ -102,5 +103,8 @@ AddRelativeButtons addRelativeButtons(const ChartNode& personNode);
 
 // {"nodes": [...], "edges": [...]} as the diagram view and the command line read it.
 Json chartToJson(const std::vector<ChartNode>& nodes, const std::vector<ChartEdge>& edges);
+// The same as chartToJson(nodes, edges).dump(), written to `out` one record at a time.
+void writeChartJson(std::ostream& out, const std::vector<ChartNode>& nodes,
+                    const std::vector<ChartEdge>& edges);
 
 } // namespace kh::family

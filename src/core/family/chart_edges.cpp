@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <unordered_set>
 
 namespace kh::family {
@@ -162,60 +163,90 @@ AddRelativeButtons addRelativeButtons(const ChartNode& card) {
     return out;
 }
 
+namespace {
+
+Json nodeJson(const ChartNode& n) {
+    Json node = {{"id", n.id},
+                 {"type", n.type},
+                 {"position", {{"x", n.position.x}, {"y", n.position.y}}},
+                 {"width", n.width},
+                 {"height", n.height}};
+    Json data = Json::object();
+    if (n.type == "person") {
+        data["person"] = n.person ? *n.person : Json::object();
+        data["side"] = n.side;
+        data["role"] = n.role;
+        data["isSelf"] = n.isSelf;
+        data["canCollapse"] = n.canCollapse;
+        data["collapsedBranch"] = n.collapsedBranch;
+        if (n.kinship)
+            data["kinship"] = *n.kinship;
+    } else if (n.type == "junction") {
+        data["side"] = n.side;
+        node["draggable"] = false;
+        node["selectable"] = false;
+    } else {
+        data["kind"] = n.kind;
+        data["anchorId"] = n.anchorId;
+        data["label"] = n.label;
+        data["sex"] = n.sex;
+        node["draggable"] = false;
+        node["zIndex"] = n.zIndex;
+    }
+    node["data"] = std::move(data);
+    return node;
+}
+
+Json edgeJson(const ChartEdge& e) {
+    Json style = {{"stroke", e.style.stroke}, {"strokeWidth", e.style.strokeWidth}};
+    if (!e.style.dash.empty())
+        style["strokeDasharray"] = e.style.dash;
+    Json edge = {{"id", e.id},
+                 {"source", e.source},
+                 {"sourceHandle", e.sourceHandle},
+                 {"target", e.target},
+                 {"targetHandle", e.targetHandle},
+                 {"type", e.type},
+                 {"style", std::move(style)},
+                 {"label", e.label ? Json(*e.label) : Json(nullptr)}};
+    if (e.zIndex)
+        edge["zIndex"] = e.zIndex;
+    return edge;
+}
+
+} // namespace
+
 Json chartToJson(const std::vector<ChartNode>& nodes, const std::vector<ChartEdge>& edges) {
     Json jn = Json::array();
-    for (const auto& n : nodes) {
-        Json node = {{"id", n.id},
-                     {"type", n.type},
-                     {"position", {{"x", n.position.x}, {"y", n.position.y}}},
-                     {"width", n.width},
-                     {"height", n.height}};
-        Json data = Json::object();
-        if (n.type == "person") {
-            data["person"] = n.person ? *n.person : Json::object();
-            data["side"] = n.side;
-            data["role"] = n.role;
-            data["isSelf"] = n.isSelf;
-            data["canCollapse"] = n.canCollapse;
-            data["collapsedBranch"] = n.collapsedBranch;
-            if (n.kinship)
-                data["kinship"] = *n.kinship;
-        } else if (n.type == "junction") {
-            data["side"] = n.side;
-            node["draggable"] = false;
-            node["selectable"] = false;
-        } else {
-            data["kind"] = n.kind;
-            data["anchorId"] = n.anchorId;
-            data["label"] = n.label;
-            data["sex"] = n.sex;
-            node["draggable"] = false;
-            node["zIndex"] = n.zIndex;
-        }
-        node["data"] = std::move(data);
-        jn.push_back(std::move(node));
-    }
+    for (const auto& n : nodes)
+        jn.push_back(nodeJson(n));
     Json je = Json::array();
-    for (const auto& e : edges) {
-        Json style = {{"stroke", e.style.stroke}, {"strokeWidth", e.style.strokeWidth}};
-        if (!e.style.dash.empty())
-            style["strokeDasharray"] = e.style.dash;
-        Json edge = {{"id", e.id},
-                     {"source", e.source},
-                     {"sourceHandle", e.sourceHandle},
-                     {"target", e.target},
-                     {"targetHandle", e.targetHandle},
-                     {"type", e.type},
-                     {"style", std::move(style)},
-                     {"label", e.label ? Json(*e.label) : Json(nullptr)}};
-        if (e.zIndex)
-            edge["zIndex"] = e.zIndex;
-        je.push_back(std::move(edge));
-    }
+    for (const auto& e : edges)
+        je.push_back(edgeJson(e));
     Json out = Json::object();
     out["nodes"] = std::move(jn);
     out["edges"] = std::move(je);
     return out;
+}
+
+void writeChartJson(std::ostream& out, const std::vector<ChartNode>& nodes,
+                    const std::vector<ChartEdge>& edges) {
+    // Record by record: a chart of tens of thousands of people is never held as one JSON value
+    // nor as one text.
+    const auto list = [&out](const char* opening, const auto& items, const auto& toJson) {
+        out << opening;
+        bool first = true;
+        for (const auto& item : items) {
+            if (!first)
+                out << ',';
+            first = false;
+            out << toJson(item).dump();
+        }
+        out << ']';
+    };
+    list("{\"nodes\":[", nodes, nodeJson);
+    list(",\"edges\":[", edges, edgeJson);
+    out << '}';
 }
 
 } // namespace kh::family

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 
 using namespace kh::family;
 using Json = nlohmann::ordered_json;
@@ -362,6 +363,36 @@ TEST(Chart, AddRelativeGhostsAroundACard) {
     }
     EXPECT_EQ(ghosts.nodes[0].label, "Add father");
     EXPECT_EQ(ghosts.nodes[4].sex, "unknown");
+}
+
+// The command line writes big charts record by record; the text must be the whole value's.
+TEST(Chart, WrittenRecordByRecordAsTheWholeValueDumps) {
+    Json people = {person("mum", "Birth Mother", "female"), person("dad", "Birth Father", "male"),
+                   person("ex", "Partner", "male"), person("half", "Half-Sister", "female")};
+    Json links = {link("mum", "profile", "parent"), link("dad", "profile", "parent"),
+                  link("mum", "dad", "partner"), link("profile", "ex", "partner"),
+                  link("mum", "half", "parent")};
+    links[2]["married"] = true;
+    links[3]["married"] = true;
+    links[3]["divorced"] = true;
+    auto b = build(people, links);
+    std::vector<ChartNode> nodes = b->chart.nodes;
+    std::vector<ChartEdge> edges = b->chart.edges;
+    auto ghosts = addRelativeButtons(*b->node("mum"));
+    nodes.insert(nodes.end(), ghosts.nodes.begin(), ghosts.nodes.end());
+    edges.insert(edges.end(), ghosts.edges.begin(), ghosts.edges.end());
+    const auto written = [](const std::vector<ChartNode>& n, const std::vector<ChartEdge>& e) {
+        std::ostringstream out;
+        writeChartJson(out, n, e);
+        return out.str();
+    };
+    const std::string whole = chartToJson(nodes, edges).dump();
+    EXPECT_EQ(written(nodes, edges), whole);
+    for (const char* kind :
+         {"person", "junction", "addRelative", "\"label\":\"Divorced\"", "strokeDasharray"})
+        EXPECT_NE(whole.find(kind), std::string::npos) << kind;
+    EXPECT_EQ(written({}, {}), chartToJson({}, {}).dump());
+    EXPECT_EQ(written({}, {}), R"({"nodes":[],"edges":[]})");
 }
 
 TEST(ChartLayout, InvariantsOnGeneratedTrees) {

@@ -106,12 +106,15 @@ TEST(GedcomFixtures, EveryRealFileReadsWithItsPeopleAndNames) {
             EXPECT_EQ(p->given, s.given) << s.tag;
             EXPECT_EQ(p->surname, s.surname) << s.tag;
             EXPECT_EQ(p->otherNames, s.others) << s.tag;
-            if (*s.sex)
+            if (*s.sex) {
                 EXPECT_EQ(p->sex, s.sex) << s.tag;
-            if (*s.birth)
+            }
+            if (*s.birth) {
                 EXPECT_EQ(p->birth, s.birth) << s.tag;
-            if (*s.place)
+            }
+            if (*s.place) {
                 EXPECT_EQ(p->place, s.place) << s.tag;
+            }
         }
     }
 }

@@ -43,7 +43,7 @@ QString escaped(const QString& text) {
 class PersonRowDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         return {0, kRowHeight}; // as wide as the list
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
