@@ -137,6 +137,8 @@ public:
     std::unordered_map<std::string, QRectF> junctions;
     std::vector<Edge> edges;
     std::unordered_map<std::string, std::size_t> edgeIndex;
+    // Add-relative ghost cards and their lines follow the chart's own nodes and lines.
+    std::size_t chartNodes = 0, chartEdges = 0;
     QRectF bounds; // of every card
     const Node* self = nullptr;
     // Nodes and lines by the grid cells they cover, sorted by cell.
@@ -565,6 +567,43 @@ public:
         edges.swap(newEdges);
         edgeIndex.swap(newEdgeIndex);
 
+        chartNodes = nodes.size();
+        chartEdges = edges.size();
+        tabOrderStale = true;
+        if (!nodeOf(focused))
+            focused.clear();
+        placed();
+    }
+
+    // Replaces the ghost cards and their lines, leaving the chart's own as they are.
+    void showGhosts(const family::AddRelativeButtons& ghosts) {
+        if (ghosts.nodes.empty() && ghosts.edges.empty() && nodes.size() == chartNodes &&
+            edges.size() == chartEdges)
+            return;
+        const auto dropAfter = [this](auto& list, auto& index, std::size_t keep) {
+            for (std::size_t i = keep; i < list.size(); ++i) {
+                if (list[i].item)
+                    dropItem(list[i].item);
+                index.erase(list[i].data.id);
+            }
+            list.erase(list.begin() + std::ptrdiff_t(keep), list.end());
+        };
+        dropAfter(nodes, nodeIndex, chartNodes);
+        dropAfter(edges, edgeIndex, chartEdges);
+        for (const family::ChartNode& source : ghosts.nodes) {
+            Node node;
+            node.data = chart::NodeData::from(source);
+            node.measure = chart::measureCard(cardLook_, node.data);
+            node.rect = QRectF(node.data.position, QSizeF(node.data.size.width(), node.measure.height));
+            if (nodeIndex.emplace(node.data.id, nodes.size()).second)
+                nodes.push_back(std::move(node));
+        }
+        for (const family::ChartEdge& source : ghosts.edges) {
+            Edge edge;
+            edge.data = chart::EdgeData::from(source);
+            if (edgeIndex.emplace(edge.data.id, edges.size()).second)
+                edges.push_back(std::move(edge));
+        }
         tabOrderStale = true;
         if (!nodeOf(focused))
             focused.clear();
@@ -799,6 +838,10 @@ void ChartCanvas::setChart(const family::Chart& chart, const ChartLook& look) {
         d_->view->resetCachedContent();
     }
     d_->show(chart);
+}
+
+void ChartCanvas::setGhosts(const family::AddRelativeButtons& ghosts) {
+    d_->showGhosts(ghosts);
 }
 
 void ChartCanvas::setLook(const ChartLook& look) {

@@ -339,31 +339,29 @@ void FamilyView::rebuildChart() {
         addAnchor_.clear();
     if (!selected_.isEmpty() && !shows(selected_))
         selected_.clear();
-    pushChart();
+    ChartCanvas* c = area_->canvas();
+    c->setChart(chart_, look());
+    // The canvas keeps what it draws; the view keeps the person cards only, to find a card and its
+    // kinship (a big tree's lines and junctions are not held twice).
+    std::vector<family::ChartEdge>().swap(chart_.edges);
+    std::erase_if(chart_.nodes, [](const family::ChartNode& n) { return n.type != "person"; });
+    chart_.nodes.shrink_to_fit();
+    pushGhosts();
+    c->setSelectedPerson(selected_);
+    c->setDragToLink(dragToLink_);
 }
 
-void FamilyView::pushChart() {
-    ChartCanvas* c = area_->canvas();
-    if (addAnchor_.isEmpty()) {
-        c->setChart(chart_, look());
-    } else {
-        // The ghost cards ride on a copy; the built chart (and the self person its nodes point at)
-        // stays as it is for leaving add mode.
-        family::Chart shown;
-        shown.nodes = chart_.nodes;
-        shown.edges = chart_.edges;
+void FamilyView::pushGhosts() {
+    family::AddRelativeButtons ghosts;
+    if (!addAnchor_.isEmpty()) {
         const std::string anchor = utf8(addAnchor_);
         for (const family::ChartNode& node : chart_.nodes)
             if (node.type == "person" && node.id == anchor) {
-                family::AddRelativeButtons ghosts = family::addRelativeButtons(node);
-                shown.nodes.insert(shown.nodes.end(), ghosts.nodes.begin(), ghosts.nodes.end());
-                shown.edges.insert(shown.edges.end(), ghosts.edges.begin(), ghosts.edges.end());
+                ghosts = family::addRelativeButtons(node);
                 break;
             }
-        c->setChart(shown, look());
     }
-    c->setSelectedPerson(selected_);
-    c->setDragToLink(dragToLink_);
+    area_->canvas()->setGhosts(ghosts);
 }
 
 ChartLook FamilyView::look() const {
@@ -422,10 +420,12 @@ void FamilyView::setShownSide(const QString& side) {
     shownSide_ = side;
     selected_.clear();
     addAnchor_.clear();
-    if (moved)
+    if (moved) {
         rebuildChart();
-    else
-        pushChart();
+    } else {
+        pushGhosts();
+        area_->canvas()->setSelectedPerson(selected_);
+    }
     person_->followSelection();
     updateControls();
     area_->canvas()->centreOnSelf();
@@ -474,7 +474,7 @@ void FamilyView::enterAddMode(const QString& personId) {
     if (personId.isEmpty() || personId == addAnchor_)
         return;
     addAnchor_ = personId;
-    pushChart();
+    pushGhosts();
     updateControls();
 }
 
@@ -482,7 +482,7 @@ void FamilyView::leaveAddMode() {
     if (addAnchor_.isEmpty())
         return;
     addAnchor_.clear();
-    pushChart();
+    pushGhosts();
     updateControls();
 }
 

@@ -37,6 +37,7 @@ public:
     TreeWelcome* welcome() const { return welcome_; }
     ChartArea* chartArea() const { return area_; }
     ChartCanvas* canvas() const;
+    // The person cards of the chart last built (its lines and junctions live in the canvas).
     const family::Chart& chart() const { return chart_; }
     int chartBuilds() const { return chartBuilds_; }
     double lastChartBuildMs() const { return lastChartBuildMs_; }
@@ -108,8 +109,8 @@ private:
     // Chooses welcome card or chart; rebuilds the chart when `rebuild`.
     void showCurrent(bool rebuild);
     void rebuildChart();
-    // Hands the built chart to the canvas, with the ghost cards of add mode.
-    void pushChart();
+    // The ghost cards of add mode around their card, or none.
+    void pushGhosts();
     ChartLook look() const;
     void applyLook();
     void updateControls();

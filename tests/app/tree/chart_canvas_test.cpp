@@ -227,6 +227,42 @@ TEST_F(Canvas, GhostCardsAskForTheirRelative) {
         << "a ghost card is never a drop target";
 }
 
+// Add mode puts ghost cards beside the chart without handing the chart over again.
+TEST_F(Canvas, GhostsComeAndGoBesideTheChart) {
+    const QPointF mumAt = canvas.cardTopLeft("mum");
+    const QString ownLine = QString::fromStdString(chart.edges.front().id);
+    ASSERT_NE(canvas.itemFor(ownLine), nullptr);
+    const auto shows = [this](const char* id) {
+        return !canvas.cardTopLeft(id).isNull();
+    };
+
+    const auto partnerGhosts = family::addRelativeButtons(nodeOf(chart, "ptnr"));
+    canvas.setGhosts(partnerGhosts);
+    EXPECT_TRUE(shows("ghost-ptnr-son"));
+    EXPECT_NE(canvas.itemFor(QString::fromStdString(partnerGhosts.edges.back().id)), nullptr);
+    const auto mumGhosts = family::addRelativeButtons(nodeOf(chart, "mum"));
+    canvas.setGhosts(mumGhosts);
+    EXPECT_FALSE(shows("ghost-ptnr-son")) << "the earlier ghosts go";
+    EXPECT_EQ(canvas.itemFor(QString::fromStdString(partnerGhosts.edges.back().id)), nullptr);
+    EXPECT_NE(canvas.itemFor(QString::fromStdString(mumGhosts.edges.front().id)), nullptr);
+    QSignalSpy add(&canvas, &ChartCanvas::addRelativeClicked);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, on("ghost-mum-father", {85, 76}));
+    ASSERT_EQ(add.count(), 1);
+    EXPECT_EQ(add[0][0].toString(), "mum");
+    EXPECT_EQ(add[0][1].toString(), "father");
+
+    canvas.setGhosts({});
+    EXPECT_FALSE(shows("ghost-mum-father"));
+    EXPECT_EQ(canvas.itemFor(QString::fromStdString(mumGhosts.edges.front().id)), nullptr);
+    EXPECT_EQ(canvas.cardTopLeft("mum"), mumAt) << "the chart's own cards stay";
+    EXPECT_NE(canvas.itemFor(ownLine), nullptr) << "and so do its lines";
+
+    canvas.setGhosts(mumGhosts);
+    canvas.setChart(chart, {});
+    EXPECT_FALSE(shows("ghost-mum-father")) << "a chart handed over again comes without them";
+    EXPECT_TRUE(shows("mum"));
+}
+
 TEST_F(Canvas, SelectionTabAndEnter) {
     canvas.setSelectedPerson("mum");
     EXPECT_EQ(canvas.selectedPerson(), "mum");

@@ -243,6 +243,8 @@ TEST(FamilyView, AddModeShowsGhostsAndEscapeOrCancelLeavesIt) {
         }
         EXPECT_TRUE(view->addModeAnchor().isEmpty());
         EXPECT_FALSE(area->addModeBanner()->isVisible());
+        EXPECT_TRUE(view->canvas()->cardTopLeft(QStringLiteral("ghost-per_mum-father")).isNull());
+        EXPECT_FALSE(view->canvas()->cardTopLeft(QStringLiteral("per_mum")).isNull());
     }
 }
 
