@@ -511,15 +511,54 @@ public:
         moved();
     }
 
+    // Takes a new look and restyles; false when it is the look already shown.
+    bool lookFor(const ChartLook& newLook) {
+        if (sameLook(newLook))
+            return false;
+        setLook(newLook);
+        restyle();
+        view->resetCachedContent();
+        return true;
+    }
+
     // Keeps the data and items of the nodes and lines still shown (updating them), takes the new ones
-    // and drops the rest.
-    void show(const family::Chart& chart) {
+    // and drops the rest. The lines come first and are let go as soon as they are taken, so that a
+    // big chart's lines are not held twice while its cards are.
+    void show(const std::vector<family::ChartNode>& sourceNodes, std::vector<family::ChartEdge> sourceEdges) {
+        showEdges(std::move(sourceEdges));
+        showNodes(sourceNodes);
+        chartNodes = nodes.size();
+        chartEdges = edges.size();
+        tabOrderStale = true;
+        if (!nodeOf(focused))
+            focused.clear();
+        placed();
+    }
+    void showEdges(std::vector<family::ChartEdge> sourceEdges) {
+        std::vector<Edge> newEdges;
+        std::unordered_map<std::string, std::size_t> newEdgeIndex;
+        newEdges.reserve(sourceEdges.size());
+        newEdgeIndex.reserve(sourceEdges.size());
+        for (family::ChartEdge& source : sourceEdges) {
+            Edge edge;
+            edge.data = chart::EdgeData::from(std::move(source));
+            if (auto it = edgeIndex.find(edge.data.id); it != edgeIndex.end()) {
+                edge.item = std::exchange(edges[it->second].item, nullptr);
+                if (edge.item)
+                    edge.item->setEdge(edge.data);
+            }
+            newEdgeIndex.emplace(edge.data.id, newEdges.size());
+            newEdges.push_back(std::move(edge));
+        }
+        replaceAll(edges, edgeIndex, newEdges, newEdgeIndex);
+    }
+    void showNodes(const std::vector<family::ChartNode>& sourceNodes) {
         std::vector<Node> newNodes;
         std::unordered_map<std::string, std::size_t> newNodeIndex;
-        newNodes.reserve(chart.nodes.size());
-        newNodeIndex.reserve(chart.nodes.size());
+        newNodes.reserve(sourceNodes.size());
+        newNodeIndex.reserve(sourceNodes.size());
         junctions.clear();
-        for (const family::ChartNode& source : chart.nodes) {
+        for (const family::ChartNode& source : sourceNodes) {
             if (source.type == "junction") {
                 junctions[source.id] =
                     QRectF(source.position.x, source.position.y, source.width, source.height);
@@ -540,39 +579,18 @@ public:
             newNodeIndex.emplace(node.data.id, newNodes.size());
             newNodes.push_back(std::move(node));
         }
-        for (Node& old : nodes)
+        replaceAll(nodes, nodeIndex, newNodes, newNodeIndex);
+    }
+    // Drops the items of the entries shown so far and puts the new entries in their place (the old
+    // ones are let go with `next` when the caller's scope ends).
+    template <typename Entry>
+    void replaceAll(std::vector<Entry>& list, std::unordered_map<std::string, std::size_t>& index,
+                    std::vector<Entry>& next, std::unordered_map<std::string, std::size_t>& nextIndex) {
+        for (Entry& old : list)
             if (old.item)
                 dropItem(old.item);
-        nodes.swap(newNodes);
-        nodeIndex.swap(newNodeIndex);
-
-        std::vector<Edge> newEdges;
-        std::unordered_map<std::string, std::size_t> newEdgeIndex;
-        newEdges.reserve(chart.edges.size());
-        newEdgeIndex.reserve(chart.edges.size());
-        for (const family::ChartEdge& source : chart.edges) {
-            Edge edge;
-            edge.data = chart::EdgeData::from(source);
-            if (auto it = edgeIndex.find(edge.data.id); it != edgeIndex.end()) {
-                edge.item = std::exchange(edges[it->second].item, nullptr);
-                if (edge.item)
-                    edge.item->setEdge(edge.data);
-            }
-            newEdgeIndex.emplace(edge.data.id, newEdges.size());
-            newEdges.push_back(std::move(edge));
-        }
-        for (Edge& old : edges)
-            if (old.item)
-                dropItem(old.item);
-        edges.swap(newEdges);
-        edgeIndex.swap(newEdgeIndex);
-
-        chartNodes = nodes.size();
-        chartEdges = edges.size();
-        tabOrderStale = true;
-        if (!nodeOf(focused))
-            focused.clear();
-        placed();
+        list.swap(next);
+        index.swap(nextIndex);
     }
 
     // Replaces the ghost cards and their lines, leaving the chart's own as they are.
@@ -832,12 +850,14 @@ ChartCanvas::~ChartCanvas() {
 }
 
 void ChartCanvas::setChart(const family::Chart& chart, const ChartLook& look) {
-    if (!d_->sameLook(look)) {
-        d_->setLook(look);
-        d_->restyle();
-        d_->view->resetCachedContent();
-    }
-    d_->show(chart);
+    d_->lookFor(look);
+    d_->show(chart.nodes, chart.edges);
+}
+
+void ChartCanvas::takeChart(family::Chart& chart, const ChartLook& look) {
+    d_->lookFor(look);
+    d_->show(chart.nodes, std::move(chart.edges));
+    chart.edges.clear();
 }
 
 void ChartCanvas::setGhosts(const family::AddRelativeButtons& ghosts) {
@@ -845,12 +865,8 @@ void ChartCanvas::setGhosts(const family::AddRelativeButtons& ghosts) {
 }
 
 void ChartCanvas::setLook(const ChartLook& look) {
-    if (d_->sameLook(look))
-        return;
-    d_->setLook(look);
-    d_->restyle();
-    d_->view->resetCachedContent();
-    d_->view->viewport()->update();
+    if (d_->lookFor(look))
+        d_->view->viewport()->update();
 }
 
 void ChartCanvas::setCoveredMargins(const QMargins& margins) {

@@ -41,6 +41,8 @@ public:
     // what it draws (the nodes point into the document, which may change later). Items are kept by
     // node id: a change to one person redraws that card only.
     void setChart(const family::Chart& chart, const ChartLook& look);
+    // The same, taking the chart's lines (left empty): a big chart's lines are then never held twice.
+    void takeChart(family::Chart& chart, const ChartLook& look);
     // Shows these add-relative ghost cards and lines beside the chart's own, in place of any shown
     // before (none: takes them away). The chart is not handed over again.
     void setGhosts(const family::AddRelativeButtons& ghosts);

@@ -653,14 +653,14 @@ void CardItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event) {
 
 // ---- Lines ----
 
-EdgeData EdgeData::from(const family::ChartEdge& edge) {
+EdgeData EdgeData::from(family::ChartEdge edge) {
     EdgeData d;
-    d.id = edge.id;
-    d.source = edge.source;
-    d.sourceHandle = edge.sourceHandle;
-    d.target = edge.target;
-    d.targetHandle = edge.targetHandle;
-    d.type = edge.type;
+    d.id = std::move(edge.id);
+    d.source = std::move(edge.source);
+    d.sourceHandle = std::move(edge.sourceHandle);
+    d.target = std::move(edge.target);
+    d.targetHandle = std::move(edge.targetHandle);
+    d.type = std::move(edge.type);
     d.stroke = colourOf(edge.style.stroke);
     d.width = edge.style.strokeWidth;
     if (!edge.style.dash.empty()) {

@@ -146,7 +146,7 @@ struct EdgeData {
     QString label;
     int z = 0;
 
-    static EdgeData from(const family::ChartEdge& edge);
+    static EdgeData from(family::ChartEdge edge); // moved from when the caller lets go of it
     bool operator==(const EdgeData&) const = default;
 };
 

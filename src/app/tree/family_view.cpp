@@ -340,9 +340,9 @@ void FamilyView::rebuildChart() {
     if (!selected_.isEmpty() && !shows(selected_))
         selected_.clear();
     ChartCanvas* c = area_->canvas();
-    c->setChart(chart_, look());
     // The canvas keeps what it draws; the view keeps the person cards only, to find a card and its
     // kinship (a big tree's lines and junctions are not held twice).
+    c->takeChart(chart_, look());
     std::vector<family::ChartEdge>().swap(chart_.edges);
     std::erase_if(chart_.nodes, [](const family::ChartNode& n) { return n.type != "person"; });
     chart_.nodes.shrink_to_fit();
