@@ -555,8 +555,11 @@ public:
     void showNodes(const std::vector<family::ChartNode>& sourceNodes) {
         std::vector<Node> newNodes;
         std::unordered_map<std::string, std::size_t> newNodeIndex;
-        newNodes.reserve(sourceNodes.size());
-        newNodeIndex.reserve(sourceNodes.size());
+        const auto cards =
+            std::size_t(std::count_if(sourceNodes.begin(), sourceNodes.end(),
+                                      [](const family::ChartNode& n) { return n.type != "junction"; }));
+        newNodes.reserve(cards);
+        newNodeIndex.reserve(cards);
         junctions.clear();
         for (const family::ChartNode& source : sourceNodes) {
             if (source.type == "junction") {

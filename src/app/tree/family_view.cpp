@@ -345,7 +345,6 @@ void FamilyView::rebuildChart() {
     c->takeChart(chart_, look());
     std::vector<family::ChartEdge>().swap(chart_.edges);
     std::erase_if(chart_.nodes, [](const family::ChartNode& n) { return n.type != "person"; });
-    chart_.nodes.shrink_to_fit();
     pushGhosts();
     c->setSelectedPerson(selected_);
     c->setDragToLink(dragToLink_);
