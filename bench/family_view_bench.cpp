@@ -57,6 +57,34 @@ void familyViewFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(familyViewFirstPaint)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
+// Add mode on and off around the user's card, the view already open: the ghost cards come and go.
+void addModeInAndOut(benchmark::State& state) {
+    Json doc = kh::bench::importedLibraryOf(int(state.range(0)));
+    doc["settings"]["treeOnboarded"] = true;
+    kh::bench::ViewLibrary library(std::move(doc));
+    QWidget window;
+    window.resize(1480, 940);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* view = new kh::app::FamilyView(*library.context);
+    column->addWidget(view);
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        view->enterAddMode(QStringLiteral("profile"));
+        QCoreApplication::processEvents();
+        view->leaveAddMode();
+        QCoreApplication::processEvents();
+    }
+    state.counters["cards"] = double(view->chart().nodes.size());
+}
+BENCHMARK(addModeInAndOut)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(7);
+
 // The canvas alone taking the same chart (a new canvas each time, as when the view opens).
 void canvasTakesChart(benchmark::State& state) {
     const Json& doc = kh::bench::importedLibraryOf(int(state.range(0)));

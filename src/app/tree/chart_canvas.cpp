@@ -225,37 +225,43 @@ public:
         longEdges.clear();
         nodeCells.reserve(nodes.size() * 2);
         edgeCells.reserve(edges.size() * 3);
+        const auto add = [](Cells& cells, qint64 key, std::size_t i) {
+            cells.emplace_back(key, i);
+        };
         for (std::size_t i = 0; i < nodes.size(); ++i)
-            forCells(nodes[i].rect.adjusted(-30, -30, 30, 45),
-                     [&](qint64 key) { nodeCells.emplace_back(key, i); });
-        // A line is filed under the cells of its straight runs (and its label), not of its bounds: a
-        // line across a wide tree would otherwise cover thousands of empty cells. The few lines that
-        // run across much of the tree (partners far apart) are kept aside and looked at each time.
+            fileNode(i, add);
         std::vector<qint64> keys;
-        for (std::size_t i = 0; i < edges.size(); ++i) {
-            const Edge& edge = edges[i];
-            const chart::EdgeRoute route = chart::routeEdge(edge.data, edge.from, edge.to);
-            keys.clear();
-            const double pad = edge.data.width + 1;
-            for (qsizetype k = 0; k + 1 < route.points.size(); ++k)
-                forCells(
-                    QRectF(route.points[k], route.points[k + 1]).normalized().adjusted(-pad, -pad, pad, pad),
-                    [&](qint64 key) { keys.push_back(key); });
-            if (!edge.data.label.isEmpty())
-                forCells(QRectF(route.labelAt, QSizeF()).adjusted(-120, -20, 120, 20),
-                         [&](qint64 key) { keys.push_back(key); });
-            if (keys.size() > kLongLine) {
-                longEdges.push_back(i);
-                continue;
-            }
-            std::sort(keys.begin(), keys.end());
-            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-            for (qint64 key : keys)
-                edgeCells.emplace_back(key, i);
-        }
+        for (std::size_t i = 0; i < edges.size(); ++i)
+            fileEdge(i, keys, add);
         std::sort(nodeCells.begin(), nodeCells.end());
         std::sort(edgeCells.begin(), edgeCells.end());
         live = QRectF();
+    }
+    template <typename Add> void fileNode(std::size_t i, Add add) {
+        forCells(nodes[i].rect.adjusted(-30, -30, 30, 45), [&](qint64 key) { add(nodeCells, key, i); });
+    }
+    // A line is filed under the cells of its straight runs (and its label), not of its bounds: a
+    // line across a wide tree would otherwise cover thousands of empty cells. The few lines that
+    // run across much of the tree (partners far apart) are kept aside and looked at each time.
+    template <typename Add> void fileEdge(std::size_t i, std::vector<qint64>& keys, Add add) {
+        const Edge& edge = edges[i];
+        const chart::EdgeRoute route = chart::routeEdge(edge.data, edge.from, edge.to);
+        keys.clear();
+        const double pad = edge.data.width + 1;
+        for (qsizetype k = 0; k + 1 < route.points.size(); ++k)
+            forCells(QRectF(route.points[k], route.points[k + 1]).normalized().adjusted(-pad, -pad, pad, pad),
+                     [&](qint64 key) { keys.push_back(key); });
+        if (!edge.data.label.isEmpty())
+            forCells(QRectF(route.labelAt, QSizeF()).adjusted(-120, -20, 120, 20),
+                     [&](qint64 key) { keys.push_back(key); });
+        if (keys.size() > kLongLine) {
+            longEdges.push_back(i);
+            return;
+        }
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        for (qint64 key : keys)
+            add(edgeCells, key, i);
     }
     // The part of the scene in view, with half a view's margin each way, so that a pan makes items
     // only now and then, a strip at a time.
@@ -468,13 +474,15 @@ public:
 
     // Places every line between its ends' handles; the items already made follow.
     void routeEdges() {
-        for (Edge& edge : edges) {
-            edge.from = chart::handlePoint(nodeRect(edge.data.source), edge.data.sourceHandle);
-            edge.to = chart::handlePoint(nodeRect(edge.data.target), edge.data.targetHandle);
-            edge.bounds = chart::edgeBounds(edge.data, edge.from, edge.to);
-            if (edge.item)
-                edge.item->setEnds(edge.from, edge.to);
-        }
+        for (Edge& edge : edges)
+            routeEdge(edge);
+    }
+    void routeEdge(Edge& edge) {
+        edge.from = chart::handlePoint(nodeRect(edge.data.source), edge.data.sourceHandle);
+        edge.to = chart::handlePoint(nodeRect(edge.data.target), edge.data.targetHandle);
+        edge.bounds = chart::edgeBounds(edge.data, edge.from, edge.to);
+        if (edge.item)
+            edge.item->setEnds(edge.from, edge.to);
     }
     // After the look changed: cards measured again (a font changes how names wrap), lines rerouted.
     void restyle() {
@@ -489,16 +497,9 @@ public:
     // Lines, bounds, the grid and the minimap after the cards' places or sizes changed.
     void placed() {
         routeEdges();
-        bounds = QRectF();
-        self = nullptr;
-        for (const Node& node : nodes) {
-            bounds = bounds.isNull() ? node.rect : bounds.united(node.rect);
-            if (node.data.isSelf)
-                self = &node;
-        }
+        measureBounds();
         indexCells(); // before the scene's size, which may scroll the view and make items
-        scene->setSceneRect(
-            (bounds.isNull() ? QRectF(0, 0, 1, 1) : bounds).adjusted(-kRoom, -kRoom, kRoom, kRoom));
+        fitScene();
         std::vector<chart::MinimapCard> mini;
         mini.reserve(nodes.size());
         const QColor selfColour(QString::fromLatin1(chart::Minimap::kSelf));
@@ -508,6 +509,42 @@ public:
                                                ? selfColour
                                                : cardLook_.colours(node.data.sex, false).border});
         minimap->setCards(std::move(mini));
+        moved();
+    }
+    void measureBounds() {
+        bounds = QRectF();
+        self = nullptr;
+        for (const Node& node : nodes) {
+            bounds = bounds.isNull() ? node.rect : bounds.united(node.rect);
+            if (node.data.isSelf)
+                self = &node;
+        }
+    }
+    void fitScene() {
+        scene->setSceneRect(
+            (bounds.isNull() ? QRectF(0, 0, 1, 1) : bounds).adjusted(-kRoom, -kRoom, kRoom, kRoom));
+    }
+    // After ghost cards came or went (they follow the chart's own nodes and lines, which stay where
+    // they are): only the ghosts' lines are routed and only their cells filed; the minimap, which
+    // shows person cards only, stays as it is.
+    void placedGhosts() {
+        std::erase_if(nodeCells, [this](const auto& cell) { return cell.second >= chartNodes; });
+        std::erase_if(edgeCells, [this](const auto& cell) { return cell.second >= chartEdges; });
+        std::erase_if(longEdges, [this](std::size_t i) { return i >= chartEdges; });
+        const auto insert = [](Cells& cells, qint64 key, std::size_t i) {
+            const std::pair<qint64, std::size_t> cell{key, i};
+            cells.insert(std::upper_bound(cells.begin(), cells.end(), cell), cell);
+        };
+        for (std::size_t i = chartNodes; i < nodes.size(); ++i)
+            fileNode(i, insert);
+        std::vector<qint64> keys;
+        for (std::size_t i = chartEdges; i < edges.size(); ++i) {
+            routeEdge(edges[i]);
+            fileEdge(i, keys, insert);
+        }
+        measureBounds();
+        live = QRectF();
+        fitScene();
         moved();
     }
 
@@ -628,7 +665,7 @@ public:
         tabOrderStale = true;
         if (!nodeOf(focused))
             focused.clear();
-        placed();
+        placedGhosts();
     }
 };
 
