@@ -657,10 +657,10 @@ EdgeData EdgeData::from(family::ChartEdge edge) {
     EdgeData d;
     d.id = std::move(edge.id);
     d.source = std::move(edge.source);
-    d.sourceHandle = std::move(edge.sourceHandle);
+    d.sourceHandle = handleOf(edge.sourceHandle);
     d.target = std::move(edge.target);
-    d.targetHandle = std::move(edge.targetHandle);
-    d.type = std::move(edge.type);
+    d.targetHandle = handleOf(edge.targetHandle);
+    d.straight = edge.type == "straight";
     d.stroke = colourOf(edge.style.stroke);
     d.width = edge.style.strokeWidth;
     if (!edge.style.dash.empty()) {
@@ -683,15 +683,31 @@ EdgeData EdgeData::from(family::ChartEdge edge) {
     return d;
 }
 
-QPointF handlePoint(const QRectF& r, const std::string& handle) {
-    if (handle == "t" || handle == "pt" || handle == "jt")
+Handle handleOf(std::string_view name) {
+    if (name == "t" || name == "pt" || name == "jt")
+        return Handle::Top;
+    if (name == "b" || name == "jb")
+        return Handle::Bottom;
+    if (name == "l")
+        return Handle::Left;
+    if (name == "r")
+        return Handle::Right;
+    return Handle::Centre;
+}
+
+QPointF handlePoint(const QRectF& r, Handle handle) {
+    switch (handle) {
+    case Handle::Top:
         return {r.center().x(), r.top()};
-    if (handle == "b" || handle == "jb")
+    case Handle::Bottom:
         return {r.center().x(), r.bottom()};
-    if (handle == "l")
+    case Handle::Left:
         return {r.left(), r.center().y()};
-    if (handle == "r")
+    case Handle::Right:
         return {r.right(), r.center().y()};
+    case Handle::Centre:
+        break;
+    }
     return r.center();
 }
 
@@ -732,18 +748,19 @@ QPainterPath roundedPolyline(const QVarLengthArray<QPointF, 4>& points, double r
 } // namespace
 
 EdgeRoute routeEdge(const EdgeData& edge, QPointF from, QPointF to) {
-    const std::string& sh = edge.sourceHandle;
-    const std::string& th = edge.targetHandle;
-    const bool sourceUp = sh == "pt" || sh == "t" || sh == "jt";
-    const bool sourceSide = sh == "l" || sh == "r";
-    if (edge.type == "straight")
+    const auto side = [](Handle h) {
+        return h == Handle::Left || h == Handle::Right;
+    };
+    const bool sourceUp = edge.sourceHandle == Handle::Top;
+    const bool sourceSide = side(edge.sourceHandle);
+    if (edge.straight)
         return {{from, to}, (from + to) / 2};
     if (sourceUp) {
         // Over the top of whatever stands between the two ends.
         const double top = std::min(from.y(), to.y()) - 20;
         return {{from, {from.x(), top}, {to.x(), top}, to}, {(from.x() + to.x()) / 2, top}};
     }
-    if (sourceSide && (th == "l" || th == "r")) {
+    if (sourceSide && side(edge.targetHandle)) {
         const double mid = (from.x() + to.x()) / 2;
         return {{from, {mid, from.y()}, {mid, to.y()}, to}, {mid, (from.y() + to.y()) / 2}};
     }

@@ -13,8 +13,10 @@
 #include <QStaticText>
 #include <QVarLengthArray>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace kh::app::chart {
@@ -138,8 +140,15 @@ private:
     bool dragging_ = false, pressed_ = false;
 };
 
+// Where a line meets a card or a junction: the chart's handles "t", "pt" and "jt" are the top,
+// "b" and "jb" the bottom, "l" and "r" the sides, and any other the centre.
+enum class Handle : std::uint8_t { Centre, Top, Bottom, Left, Right };
+Handle handleOf(std::string_view name);
+
 struct EdgeData {
-    std::string id, source, sourceHandle, target, targetHandle, type;
+    std::string id, source, target;
+    Handle sourceHandle = Handle::Centre, targetHandle = Handle::Centre;
+    bool straight = false; // a straight line; otherwise smoothed right angles
     QColor stroke;
     double width = 1;
     QList<qreal> dash; // in line widths, empty for a solid line
@@ -182,8 +191,8 @@ private:
     QRectF bounds_;
 };
 
-// Where an edge handle ("t", "pt", "b", "l", "r", "jt", "jb") sits on a node rectangle.
-QPointF handlePoint(const QRectF& node, const std::string& handle);
+// Where a line's handle sits on a node rectangle.
+QPointF handlePoint(const QRectF& node, Handle handle);
 
 // Paints a person card with its top-left corner at the origin; `lod` is the scale at which it is
 // shown (small scales draw a plain block without text).
