@@ -343,7 +343,6 @@ void FamilyView::rebuildChart() {
     // The canvas keeps what it draws; the view keeps the person cards only, to find a card and its
     // kinship (a big tree's lines and junctions are not held twice).
     c->takeChart(chart_, look());
-    std::vector<family::ChartEdge>().swap(chart_.edges);
     std::erase_if(chart_.nodes, [](const family::ChartNode& n) { return n.type != "person"; });
     pushGhosts();
     c->setSelectedPerson(selected_);
