@@ -531,16 +531,21 @@ public:
         std::erase_if(nodeCells, [this](const auto& cell) { return cell.second >= chartNodes; });
         std::erase_if(edgeCells, [this](const auto& cell) { return cell.second >= chartEdges; });
         std::erase_if(longEdges, [this](std::size_t i) { return i >= chartEdges; });
-        const auto insert = [](Cells& cells, qint64 key, std::size_t i) {
-            const std::pair<qint64, std::size_t> cell{key, i};
-            cells.insert(std::upper_bound(cells.begin(), cells.end(), cell), cell);
+        // The ghosts' cells go after the chart's, then the two sorted runs are merged in one pass.
+        const auto nodesFrom = std::ptrdiff_t(nodeCells.size()), edgesFrom = std::ptrdiff_t(edgeCells.size());
+        const auto add = [](Cells& cells, qint64 key, std::size_t i) {
+            cells.emplace_back(key, i);
         };
         for (std::size_t i = chartNodes; i < nodes.size(); ++i)
-            fileNode(i, insert);
+            fileNode(i, add);
         std::vector<qint64> keys;
         for (std::size_t i = chartEdges; i < edges.size(); ++i) {
             routeEdge(edges[i]);
-            fileEdge(i, keys, insert);
+            fileEdge(i, keys, add);
+        }
+        for (auto [cells, from] : {std::pair{&nodeCells, nodesFrom}, std::pair{&edgeCells, edgesFrom}}) {
+            std::sort(cells->begin() + from, cells->end());
+            std::inplace_merge(cells->begin(), cells->begin() + from, cells->end());
         }
         measureBounds();
         live = QRectF();
