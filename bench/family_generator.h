@@ -2,7 +2,7 @@
 // with parents, siblings, partners, children and a few adoptions, in realistic proportions.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <deque>
 #include <random>
@@ -10,7 +10,7 @@
 
 namespace kh::bench {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 struct GeneratedPerson {
     std::string id;

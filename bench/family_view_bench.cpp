@@ -12,6 +12,7 @@
 #include "app/tree/family_view.h"
 #include "app/ui/theme.h"
 #include "core/library/commands.h"
+#include "core/util/json.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,7 +23,7 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 void familyViewFirstPaint(benchmark::State& state) {
     Json doc = kh::bench::importedLibraryOf(int(state.range(0)));

@@ -1,6 +1,6 @@
 // The strict document reader beside simdjson on the text of a 50,000-person library imported from
 // a realistic tree: simdjson's parse alone, and its parse with the document built as
-// `ordered_json` (what loading needs). The conversion skips the duplicate-key check the reader
+// a `Json` value (what loading needs). The conversion skips the duplicate-key check the reader
 // does, so it is a lower bound for a reader built on simdjson.
 #include "core/model/json_reader.h"
 #include "core/model/serializer.h"

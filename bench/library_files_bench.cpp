@@ -4,6 +4,7 @@
 #include "core/library/library_folder.h"
 #include "core/library/registry.h"
 #include "core/util/base64.h"
+#include "core/util/json.h"
 
 #include <benchmark/benchmark.h>
 #include <sodium.h>
@@ -108,8 +109,8 @@ void saveData(benchmark::State& state) {
         if (!answer.ok())
             state.SkipWithError(answer.error().c_str());
     }
-    state.SetBytesProcessed(
-        static_cast<std::int64_t>(state.iterations() * args["json"].get_ref<const std::string&>().size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(
+        state.iterations() * args["json"].get_ref<const kh::Json::string_t&>().size()));
 }
 BENCHMARK(saveData)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,6 +2,7 @@
 
 #include "core/model/schema.h"
 #include "core/model/stamps.h"
+#include "core/util/json.h"
 
 #include <array>
 #include <random>
@@ -11,7 +12,7 @@ namespace kh::bench {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 const std::array<const char*, 16> kGiven = {"Anna",  "Olga",  "Maria", "Ivan",    "Pyotr", "Elena",
                                             "James", "Sarah", "Ольга", "Дмитрий", "Zoë",   "José",

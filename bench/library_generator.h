@@ -2,7 +2,7 @@
 // adoptions, research, documents, notes) for benchmarks and for trying big libraries by hand.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <cstdint>
 
@@ -21,6 +21,6 @@ struct LibraryShape {
 };
 
 // A normalised library document; the same shape and seed give the same document.
-nlohmann::ordered_json generateLibrary(const LibraryShape& shape);
+kh::Json generateLibrary(const LibraryShape& shape);
 
 } // namespace kh::bench

@@ -14,6 +14,7 @@
 #include "app/records/notes_view.h"
 #include "app/ui/theme.h"
 #include "core/library/commands.h"
+#include "core/util/json.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,7 +29,7 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 struct Options {
     int people = 50000;

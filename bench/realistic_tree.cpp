@@ -8,6 +8,7 @@
 #include "core/gedcom/parser.h"
 #include "core/model/scheduler.h"
 #include "core/model/store.h"
+#include "core/util/json.h"
 
 #include <algorithm>
 #include <array>
@@ -353,7 +354,7 @@ std::string treeToGedcom(const GeneratedTree& tree, std::uint32_t seed) {
     return out;
 }
 
-nlohmann::ordered_json importedLibrary(const TreeShape& shape) {
+kh::Json importedLibrary(const TreeShape& shape) {
     const std::string text = treeToGedcom(generateTree(shape), shape.seed);
     const auto file = gedcom::parseGedcomBytes(text);
     const auto plan = gedcom::planImport(file, "@I1@");

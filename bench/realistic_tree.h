@@ -7,7 +7,7 @@
 
 #include "core/model/command_caller.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <cstdint>
 #include <string>
@@ -63,6 +63,6 @@ public:
 };
 
 // A library document made as a user makes one: the GEDCOM file imported with @I1@ as the user.
-nlohmann::ordered_json importedLibrary(const TreeShape& shape);
+kh::Json importedLibrary(const TreeShape& shape);
 
 } // namespace kh::bench

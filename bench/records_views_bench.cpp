@@ -11,6 +11,7 @@
 #include "app/records/gallery_view.h"
 #include "app/ui/theme.h"
 #include "app/ui/thumbnail_service.h"
+#include "core/util/json.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +31,7 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 struct Options {
     int documents = 500;

@@ -11,6 +11,7 @@
 #include "core/library/commands.h"
 #include "core/model/vocabulary.h"
 #include "core/records/research_items.h"
+#include "core/util/json.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,7 +26,7 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 class QuietAppearance final : public kh::app::SystemAppearance {
 public:

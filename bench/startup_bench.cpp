@@ -17,6 +17,7 @@
 #include "app/ui/theme.h"
 #include "core/library/commands.h"
 #include "core/model/serializer.h"
+#include "core/util/json.h"
 #include "realistic_tree.h"
 
 #include <QApplication>
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
     if (generated) {
         bench::TreeShape shape;
         shape.people = std::max(2, std::atoi(argv[2]));
-        nlohmann::ordered_json doc = bench::importedLibrary(shape);
+        kh::Json doc = bench::importedLibrary(shape);
         doc["settings"]["onboarded"] = true;
         text = QByteArray::fromStdString(model::serialize(doc));
     } else {

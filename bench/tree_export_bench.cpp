@@ -6,13 +6,14 @@
 #include "core/draw/picture_export.h"
 #include "core/draw/tree_drawing.h"
 #include "core/draw/wall_print.h"
+#include "core/util/json.h"
 #include "render/svg_render.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-kh::draw::DrawingRequest request(const nlohmann::ordered_json& doc) {
+kh::draw::DrawingRequest request(const kh::Json& doc) {
     kh::draw::DrawingRequest r(doc["profile"], doc["people"], doc["relationships"]);
     r.side = "birth";
     r.title = "Family \u2014 Birth family";

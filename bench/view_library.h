@@ -7,6 +7,7 @@
 #include "app/context/store_adapter.h"
 #include "app/context/view_context.h"
 #include "core/library/commands.h"
+#include "core/util/json.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -24,13 +25,13 @@ struct ViewLibrary {
     std::unique_ptr<kh::app::ViewContext> context;
 
     // `doc` is onboarded and in the light theme.
-    explicit ViewLibrary(nlohmann::ordered_json doc) {
+    explicit ViewLibrary(kh::Json doc) {
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
         doc["settings"]["onboarded"] = true;
         doc["settings"]["theme"] = "light";
         auto table = kh::library::makeCommandTable();
-        (void)table->call("base_dir", nlohmann::ordered_json::object());
+        (void)table->call("base_dir", kh::Json::object());
         (void)table->call("save_data", {{"json", doc.dump()}});
         bus = std::make_shared<kh::library::CommandBus>(kh::library::makeCommandTable());
         commands = std::make_unique<kh::app::CommandClient>(bus);

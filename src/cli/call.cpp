@@ -2,6 +2,7 @@
 #include "cli/subcommand.h"
 #include "core/library/command_bus.h"
 #include "core/library/commands.h"
+#include "core/util/json.h"
 
 #include <iostream>
 
@@ -39,7 +40,7 @@ int runCall(const std::vector<std::string>& args, Io& io) {
     }
     const library::Json& value = *answer;
     if (value.is_string())
-        io.out << value.get_ref<const std::string&>();
+        io.out << value.get_ref<const kh::Json::string_t&>();
     else
         io.out << value.dump();
     if (io.outIsTerminal)

@@ -4,7 +4,7 @@
 
 #include "core/util/result.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <optional>
 #include <string>
@@ -15,6 +15,6 @@ namespace kh::cli {
 std::optional<int> wholeNumber(const std::string& text);
 
 // An empty path reads the active library; a library with nothing stored yet is an empty object.
-Result<nlohmann::ordered_json> loadDocument(const std::string& path);
+Result<kh::Json> loadDocument(const std::string& path);
 
 } // namespace kh::cli

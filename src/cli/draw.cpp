@@ -9,6 +9,7 @@
 #include "core/family/family_json.h"
 #include "core/model/json_reader.h"
 #include "core/util/file_io.h"
+#include "core/util/json.h"
 #include "render/svg_render.h"
 
 #include <iostream>
@@ -17,7 +18,7 @@ namespace kh::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 const Json& member(const Json& doc, const char* key, const Json& fallback) {
     auto it = doc.find(key);

@@ -10,7 +10,7 @@
 #include "core/model/json_reader.h"
 #include "core/util/utf8.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,7 +24,7 @@ namespace kh::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 // Adds `key` at the end of `object` without looking for it first; the caller knows it is new.
 // (Setting a key through operator[] searches an ordered object's keys one by one.)
@@ -48,7 +48,7 @@ void print(Io& io, const Json& value) {
 } // namespace
 
 Result<Json> loadDocument(const std::string& path) {
-    std::string textOfDocument;
+    Json::string_t textOfDocument;
     if (!path.empty()) {
         std::ifstream in(path, std::ios::binary);
         if (!in)
@@ -65,7 +65,7 @@ Result<Json> loadDocument(const std::string& path) {
         if (!answer)
             return fail(answer.error());
         if (answer->is_string())
-            textOfDocument = std::move(answer->get_ref<std::string&>());
+            textOfDocument = std::move(answer->get_ref<Json::string_t&>());
     }
     if (textOfDocument.empty())
         return Json::object(); // nothing stored yet: an empty tree
@@ -103,7 +103,7 @@ int runKinship(const std::vector<std::string>& args, Io& io) {
     std::unordered_set<std::string_view> written;
     if (people.is_array())
         for (const auto& p : people) {
-            const std::string& id = model::textField(p, "id");
+            const auto& id = model::textField(p, "id");
             auto it = labels.find(id);
             if (it != labels.end() && written.insert(it->first).second)
                 appendNewKey(out, it->first, it->second);

@@ -9,18 +9,18 @@
 #include "core/library/commands.h"
 #include "core/model/store.h"
 
+#include "core/util/json.h"
 #include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace kh::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 constexpr const char* kUsage = "usage: kinhaven-cli gedcom candidates FILE [--name NAME]\n"
                                "       kinhaven-cli gedcom plan FILE --home XREF\n"

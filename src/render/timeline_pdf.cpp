@@ -2,6 +2,7 @@
 
 #include "core/model/json_access.h"
 #include "core/records/timeline_items.h"
+#include "core/util/json.h"
 #include "render/pdf_document.h"
 
 #include <QDateTime>
@@ -21,7 +22,7 @@ QString qt(const std::string& text) {
 
 } // namespace
 
-void layOutTimeline(PdfDocument& pdf, const nlohmann::ordered_json& document, const std::string& today) {
+void layOutTimeline(PdfDocument& pdf, const kh::Json& document, const std::string& today) {
     using model::textField;
     const TextStyle heading{20, true, QColor(40, 60, 80)};
     const TextStyle subline{10, false, QColor(120, 120, 120)};
@@ -31,14 +32,14 @@ void layOutTimeline(PdfDocument& pdf, const nlohmann::ordered_json& document, co
     const double pageBottom = PdfDocument::kPageHeight;
 
     pdf.text(kLeft, 64, QStringLiteral("Timeline"), heading);
-    const nlohmann::ordered_json* profile = model::fieldOf(document, "profile");
+    const kh::Json* profile = model::fieldOf(document, "profile");
     std::string name = profile ? textField(*profile, "displayName") : std::string();
     if (name.empty())
         name = "Kinhaven";
     pdf.text(kLeft, 82, qt(name) + QStringLiteral(" · generated ") + qt(today), subline);
     pdf.line(kLeft, 92, kRight, 92, QColor(220, 220, 220), 1);
 
-    const nlohmann::ordered_json* timeline = model::fieldOf(document, "timeline");
+    const kh::Json* timeline = model::fieldOf(document, "timeline");
     const auto events =
         timeline ? records::eventsInPrintOrder(*timeline) : decltype(records::eventsInPrintOrder({})){};
     if (events.empty()) {
@@ -54,7 +55,7 @@ void layOutTimeline(PdfDocument& pdf, const nlohmann::ordered_json& document, co
             y = 64;
         }
     };
-    for (const nlohmann::ordered_json* event : events) {
+    for (const kh::Json* event : events) {
         room(70);
         // A long date text or title wraps in its own column instead of running into the next one
         // or off the page.
@@ -70,14 +71,14 @@ void layOutTimeline(PdfDocument& pdf, const nlohmann::ordered_json& document, co
                 pdf.text(kTitleX, y, titleLines[row], title);
             y += 15;
         }
-        if (const std::string& location = textField(*event, "location"); !location.empty()) {
+        if (const auto& location = textField(*event, "location"); !location.empty()) {
             for (const QString& line : pdf.wrap(qt(location), kRight - kTitleX, detail)) {
                 room(40);
                 pdf.text(kTitleX, y, line, detail);
                 y += 13;
             }
         }
-        if (const std::string& notes = textField(*event, "notes"); !notes.empty()) {
+        if (const auto& notes = textField(*event, "notes"); !notes.empty()) {
             for (const QString& line : pdf.wrap(qt(notes), kNotesWidth, detail)) {
                 room(40);
                 pdf.text(kTitleX, y, line, detail);
@@ -88,7 +89,7 @@ void layOutTimeline(PdfDocument& pdf, const nlohmann::ordered_json& document, co
     }
 }
 
-Result<QByteArray> timelinePdf(const nlohmann::ordered_json& document, const std::string& today) {
+Result<QByteArray> timelinePdf(const kh::Json& document, const std::string& today) {
     auto pdf = PdfDocument::create(QStringLiteral("Timeline"));
     if (!pdf)
         return pdf.failure();

@@ -4,7 +4,7 @@
 
 #include "core/util/result.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QByteArray>
 
@@ -15,10 +15,10 @@ namespace kh::render {
 class PdfDocument;
 
 // Lays the timeline of `document` out on `pdf`. `today` is the UTC date as year-month-day.
-void layOutTimeline(PdfDocument& pdf, const nlohmann::ordered_json& document, const std::string& today);
+void layOutTimeline(PdfDocument& pdf, const kh::Json& document, const std::string& today);
 
 // The timeline PDF of `document`.
-Result<QByteArray> timelinePdf(const nlohmann::ordered_json& document, const std::string& today);
+Result<QByteArray> timelinePdf(const kh::Json& document, const std::string& today);
 
 // Today's UTC date as year-month-day, the date the export prints and names its file by.
 std::string todayUtc();

@@ -4,8 +4,8 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
+#include "core/util/json.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>
@@ -14,7 +14,7 @@
 #include <sstream>
 
 using kh::test::runProcess;
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 namespace {
 

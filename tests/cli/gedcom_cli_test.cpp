@@ -2,11 +2,11 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
+#include "core/util/json.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 using kh::test::runProcess;
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 namespace {
 

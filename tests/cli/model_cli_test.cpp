@@ -2,8 +2,8 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
+#include "core/util/json.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 
@@ -11,7 +11,7 @@ using kh::test::readFile;
 using kh::test::runProcess;
 using kh::test::TempDir;
 using kh::test::writeFile;
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 namespace {
 

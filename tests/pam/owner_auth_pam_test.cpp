@@ -2,6 +2,7 @@
 // password against a small pam_matrix file instead of the machine's real accounts.
 #include "core/library/commands.h"
 #include "core/platform/owner_auth.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST_F(PamOwnerAuthTest, AnotherAccountsPasswordDoesNotVerify) {
 TEST_F(PamOwnerAuthTest, CommandsAnswerThroughPam) {
     setOwnerAuthenticator(makePamOwnerAuthenticator("kinhaven-test"));
     auto table = library::makeCommandTable();
-    auto answer = table->call("os_auth_available", nlohmann::ordered_json::object());
+    auto answer = table->call("os_auth_available", kh::Json::object());
     ASSERT_TRUE(answer.ok()) << answer.error();
     EXPECT_EQ(*answer, true);
     // The command carries no password, so on its own it never verifies anyone.

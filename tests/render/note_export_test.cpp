@@ -1,5 +1,6 @@
 // A note exported as bytes: the PDF's layout (title, wrapped body, page breaks, photos fitted and
 // placed, unreadable ones left out), every script read back by the tools, and the same bytes twice.
+#include "core/util/json.h"
 #include "render/note_export.h"
 #include "render/pdf_document.h"
 #include "render/pdf_tools.h"
@@ -10,7 +11,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::records::NoteFormat;
 using kh::render::PdfDocument;
 

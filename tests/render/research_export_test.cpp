@@ -2,6 +2,7 @@
 // (every page of a PDF, images fitted, a damaged one noted, a missing one skipped), the tools'
 // reading of the result, the same bytes twice, and the ZIP's entries.
 #include "app/records/sample_files.h"
+#include "core/util/json.h"
 #include "render/pdf_document.h"
 #include "render/pdf_tools.h"
 #include "render/research_export.h"
@@ -13,7 +14,7 @@
 #include <filesystem>
 #include <map>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::render::PdfDocument;
 
 namespace {

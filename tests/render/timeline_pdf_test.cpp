@@ -1,5 +1,6 @@
 // The printed timeline: what is written where and in which order, page breaks, every script
 // readable back from the file with its fonts embedded, and the same bytes for the same library.
+#include "core/util/json.h"
 #include "render/pdf_document.h"
 #include "render/pdf_tools.h"
 #include "render/timeline_pdf.h"
@@ -8,7 +9,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::render::PdfDocument;
 
 namespace {

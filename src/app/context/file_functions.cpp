@@ -3,6 +3,7 @@
 #include "app/context/command_client.h"
 #include "core/model/stamps.h"
 #include "core/util/file_names.h"
+#include "core/util/json.h"
 
 #include <QCoreApplication>
 
@@ -31,24 +32,23 @@ QList<FileFilter> imageFileFilter() {
                        {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")}}};
 }
 
-nlohmann::ordered_json copiedDocument(const std::string& path, const QString& personId, const char* unnamed) {
+kh::Json copiedDocument(const std::string& path, const QString& personId, const char* unnamed) {
     std::string fileName = util::fileNameOf(path);
     if (fileName.empty())
         fileName = unnamed;
-    return nlohmann::ordered_json{
-        {"title", fileName},
-        {"fileName", fileName},
-        {"description", ""},
-        {"tags", nlohmann::ordered_json::array()},
-        {"path", path},
-        {"ext", util::extOf(path)},
-        {"storageMode", "copy"},
-        {"dateAdded", model::Stamps().timestamp()},
-        {"linkedPersonIds", nlohmann::ordered_json::array({personId.toStdString()})},
-        {"linkedEventIds", nlohmann::ordered_json::array()}};
+    return kh::Json{{"title", fileName},
+                    {"fileName", fileName},
+                    {"description", ""},
+                    {"tags", kh::Json::array()},
+                    {"path", path},
+                    {"ext", util::extOf(path)},
+                    {"storageMode", "copy"},
+                    {"dateAdded", model::Stamps().timestamp()},
+                    {"linkedPersonIds", kh::Json::array({personId.toStdString()})},
+                    {"linkedEventIds", kh::Json::array()}};
 }
 
-bool isImageDoc(const nlohmann::ordered_json& record) {
+bool isImageDoc(const kh::Json& record) {
     if (!record.is_object())
         return false;
     auto ext = record.find("ext");

@@ -4,6 +4,7 @@
 
 #include "app/context/shell_services.h"
 #include "core/library/command_table.h"
+#include "core/util/json.h"
 
 #include <QImage>
 #include <QObject>
@@ -25,10 +26,10 @@ QList<FileFilter> imageFileFilter();
 
 // A new document record for a file just copied into the library at `path`, linked to one person;
 // `unnamed` names it when the path has no file name.
-nlohmann::ordered_json copiedDocument(const std::string& path, const QString& personId, const char* unnamed);
+kh::Json copiedDocument(const std::string& path, const QString& personId, const char* unnamed);
 
 // A gallery photo or document whose `ext` is jpg, jpeg or png.
-bool isImageDoc(const nlohmann::ordered_json& record);
+bool isImageDoc(const kh::Json& record);
 
 // Reads a file through the library (read_file_base64) and decodes it as a picture; a null image
 // when it cannot be read or is not a picture. PDF pages are rendered elsewhere.

@@ -1,4 +1,5 @@
 #include "app/context/json_read.h"
+#include "core/util/json.h"
 
 namespace kh::app {
 
@@ -15,7 +16,7 @@ const Json* fieldOf(const Json& object, const char* key) {
 
 QString textOf(const Json& object, const char* key) {
     const Json* value = fieldOf(object, key);
-    return value && value->is_string() ? QString::fromStdString(value->get_ref<const std::string&>())
+    return value && value->is_string() ? QString::fromStdString(value->get_ref<const kh::Json::string_t&>())
                                        : QString();
 }
 
@@ -49,7 +50,7 @@ const Json* recordById(const Json& list, const QString& id) {
     const std::string wanted = id.toStdString();
     for (const Json& record : list) {
         const Json* value = fieldOf(record, "id");
-        if (value && value->is_string() && value->get_ref<const std::string&>() == wanted)
+        if (value && value->is_string() && value->get_ref<const kh::Json::string_t&>() == wanted)
             return &record;
     }
     return nullptr;

@@ -2,7 +2,7 @@
 // values, with a safe empty answer for a missing or mistyped field.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QString>
 
@@ -10,7 +10,7 @@
 
 namespace kh::app {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 // The text of `object[key]`; "" when the object, the key or the text is missing.
 QString textOf(const Json& object, const char* key);

@@ -6,6 +6,7 @@
 #include "app/ui/icons.h"
 #include "app/ui/library_screen_style.h"
 #include "core/platform/platform.h"
+#include "core/util/json.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,7 +99,7 @@ MissingLibraryScreen::MissingLibraryScreen(ViewContext& context, QWidget* parent
         if (running_ != Running::None)
             return;
         setRunning(Running::Retry);
-        context_.store().refreshLibrary([self](const Result<nlohmann::ordered_json>& status) {
+        context_.store().refreshLibrary([self](const Result<kh::Json>& status) {
             if (!self)
                 return;
             // Still missing is not a failure of Retry, but the user must see that it was tried.
@@ -117,18 +118,17 @@ MissingLibraryScreen::MissingLibraryScreen(ViewContext& context, QWidget* parent
         auto pick = [self](const QString& title) -> std::optional<QString> {
             return self ? self->context_.shell().chooseFolder(title) : std::nullopt;
         };
-        context_.store().locateLibrary(
-            pick, [self](const Result<std::optional<nlohmann::ordered_json>>& answer) {
-                if (self)
-                    self->finished(answer.ok()); // cancelled: an empty answer, nothing changes
-            });
+        context_.store().locateLibrary(pick, [self](const Result<std::optional<kh::Json>>& answer) {
+            if (self)
+                self->finished(answer.ok()); // cancelled: an empty answer, nothing changes
+        });
     });
     connect(create_, &QPushButton::clicked, this, [this, self] {
         if (running_ != Running::None)
             return;
         setRunning(Running::Create);
         context_.store().createNewLibrary(QString::fromLatin1(kNewLibraryName),
-                                          [self](const Result<nlohmann::ordered_json>& status) {
+                                          [self](const Result<kh::Json>& status) {
                                               if (self)
                                                   self->finished(status.ok());
                                           });

@@ -17,6 +17,7 @@
 #include "app/ui/theme.h"
 #include "app/ui/toggle_row.h"
 #include "core/util/file_names.h"
+#include "core/util/json.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -30,7 +31,7 @@ namespace kh::app {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 const char* const kProfileKeys[] = {"givenName",       "middleName",      "familyName", "birthGivenName",
                                     "birthMiddleName", "birthFamilyName", "birthDate",  "birthCity",

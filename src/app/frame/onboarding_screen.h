@@ -3,7 +3,7 @@
 // when there is none and writes the profile and settings.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QHash>
 #include <QWidget>
@@ -27,7 +27,7 @@ class ViewContext;
 class OnboardingScreen : public QWidget {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     static constexpr int kSteps = 5;
 
     explicit OnboardingScreen(ViewContext& context, QWidget* parent = nullptr);

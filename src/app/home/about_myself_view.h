@@ -4,7 +4,7 @@
 
 #include "app/ui/view_page.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QStringList>
 
@@ -26,7 +26,7 @@ public:
     explicit AboutMyselfView(ViewContext& context);
 
     // The summary rows for a profile: label and value, only those with a value.
-    static QList<QPair<QString, QString>> summaryRows(const nlohmann::ordered_json& profile);
+    static QList<QPair<QString, QString>> summaryRows(const kh::Json& profile);
 
     QLineEdit* orphanageEdit() const { return orphanage_; }
     QPlainTextEdit* notesEdit() const { return notes_; }

@@ -4,7 +4,7 @@
 
 #include "app/ui/modal_dialog.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <functional>
 
@@ -24,7 +24,7 @@ class LocalizedNameEditor;
 class ProfileEditor : public ModalDialog {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
 
     // `save` receives the patch for updateProfile; the dialog closes afterwards.
     ProfileEditor(QWidget* host, const Json& profile, std::function<void(const Json&)> save);

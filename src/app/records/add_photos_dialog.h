@@ -4,7 +4,7 @@
 
 #include "app/ui/modal_dialog.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QStringList>
 
@@ -54,7 +54,7 @@ private:
 };
 
 // A new gallery photo record for a stored file.
-nlohmann::ordered_json newPhotoRecord(const QString& storedPath, const QString& title,
-                                      const QString& fileName, const QString& albumId);
+kh::Json newPhotoRecord(const QString& storedPath, const QString& title, const QString& fileName,
+                        const QString& albumId);
 
 } // namespace kh::app

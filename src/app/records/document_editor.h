@@ -4,7 +4,7 @@
 
 #include "app/ui/modal_dialog.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 class QComboBox;
 class QLabel;
@@ -21,7 +21,7 @@ class ViewContext;
 class DocumentEditor : public ModalDialog {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     // `document` is the record to edit, or null to add one filed in `folderId`.
     DocumentEditor(QWidget* host, ViewContext& context, const Json* document, const QString& folderId = {});
 
@@ -67,6 +67,6 @@ private:
 };
 
 // Tags typed as "a, b,, c": trimmed, empty ones dropped.
-nlohmann::ordered_json splitTags(const QString& text);
+kh::Json splitTags(const QString& text);
 
 } // namespace kh::app

@@ -5,7 +5,7 @@
 
 #include "core/util/result.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QObject>
 #include <QStringList>
@@ -26,8 +26,8 @@ bool linksDocuments(const ViewContext& context);
 // Copies or links `source`, then adds a record of `fields` with the stored path, the source's file
 // name, the extension, the storage mode, the date added and empty links (a blank title becomes the
 // file name). `done` hears the added record or the failure; nothing is added on a failure.
-void addDocumentFile(ViewContext& context, const QString& source, nlohmann::ordered_json fields, bool copy,
-                     QObject* receiver, std::function<void(const kh::Result<nlohmann::ordered_json>&)> done);
+void addDocumentFile(ViewContext& context, const QString& source, kh::Json fields, bool copy,
+                     QObject* receiver, std::function<void(const kh::Result<kh::Json>&)> done);
 
 // Adds several files one after another; `progress` hears each step (done so far, total), `done`
 // the number added and the names that failed.
@@ -36,8 +36,8 @@ struct BatchOutcome {
     QStringList failed;
 };
 void addDocumentFiles(ViewContext& context, const QStringList& sources,
-                      std::function<nlohmann::ordered_json(const QString& source)> fieldsFor, bool copy,
-                      QObject* receiver, std::function<void(int done, int total)> progress,
+                      std::function<kh::Json(const QString& source)> fieldsFor, bool copy, QObject* receiver,
+                      std::function<void(int done, int total)> progress,
                       std::function<void(const BatchOutcome&)> done);
 
 } // namespace kh::app

@@ -7,6 +7,7 @@
 #include "app/ui/spinner.h"
 #include "app/ui/thumbnail_service.h"
 #include "core/util/file_names.h"
+#include "core/util/json.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ namespace kh::app {
 
 namespace {
 
-QString displayTitle(const nlohmann::ordered_json& document) {
+QString displayTitle(const kh::Json& document) {
     const QString title = textOf(document, "title").trimmed();
     return title.isEmpty() ? textOf(document, "fileName") : title;
 }

@@ -5,7 +5,7 @@
 
 #include "app/ui/modal_dialog.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QImage>
 
@@ -20,7 +20,7 @@ class ViewContext;
 class DocumentPreview : public ModalDialog {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     static constexpr int kPageWidth = 1000;
     static constexpr int kMaxPages = 60;
     DocumentPreview(QWidget* host, ViewContext& context, const Json& document);

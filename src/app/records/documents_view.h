@@ -4,7 +4,7 @@
 
 #include "app/ui/view_page.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <functional>
 #include <vector>
@@ -23,7 +23,7 @@ class UndoToast;
 class DocumentsView : public ViewPage {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     explicit DocumentsView(ViewContext& context);
 
     // "all", "unfiled" or a folder id.

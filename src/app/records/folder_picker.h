@@ -4,7 +4,7 @@
 
 #include "app/ui/modal_dialog.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 class QLabel;
 class QLineEdit;
@@ -16,7 +16,7 @@ namespace kh::app {
 class FolderPicker : public ModalDialog {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     // `documents` are the view's documents (not gallery photos); `folders` the folder records.
     FolderPicker(QWidget* host, const Json& folder, const std::vector<const Json*>& documents,
                  const Json& folders);

@@ -5,6 +5,7 @@
 
 #include "app/ui/view_page.h"
 #include "core/records/gallery_photos.h"
+#include "core/util/json.h"
 
 #include <QPointer>
 
@@ -25,7 +26,7 @@ class PhotoViewer;
 class GalleryView : public ViewPage {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     explicit GalleryView(ViewContext& context);
 
     // The family tree opens the gallery filtered to one person.

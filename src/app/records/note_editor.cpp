@@ -176,7 +176,7 @@ void NoteEditor::showNote(const Json* note, const Json& folders, const Json& doc
             title_->setText(title);
             title_->setCursorPosition(std::min(at, static_cast<int>(title.size())));
         }
-        const std::string& body = model::textField(*note, "body");
+        const auto& body = model::textField(*note, "body");
         const bool reload = std::exchange(reloadBody_, false);
         if (another || reload || body != session_.writtenBody()) {
             const QString text = QString::fromStdString(body);

@@ -2,7 +2,7 @@
 // changes"; the people tagged in it; the research items that link it; its albums; and removal.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QFrame>
 
@@ -20,7 +20,7 @@ class ViewContext;
 class PhotoDetails : public QFrame {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     static constexpr int kWidth = 340;
     PhotoDetails(ViewContext& context, PhotoViewer& viewer, const Json& photo);
 

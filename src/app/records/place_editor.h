@@ -3,7 +3,7 @@
 
 #include "app/ui/modal_dialog.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -16,7 +16,7 @@ class Select;
 class PlaceEditor : public ModalDialog {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     // `place` is the place to edit, or null to add one.
     PlaceEditor(QWidget* host, const Json* place);
 

@@ -10,6 +10,7 @@
 #include "core/model/schema.h"
 #include "core/model/vocabulary.h"
 #include "core/records/research_items.h"
+#include "core/util/json.h"
 
 #include <QCompleter>
 #include <QFrame>
@@ -91,9 +92,9 @@ QString fieldText(QWidget* control) {
     return {};
 }
 
-void ensureList(nlohmann::ordered_json& item, const char* key) {
+void ensureList(kh::Json& item, const char* key) {
     if (!item.contains(key) || !item[key].is_array())
-        item[key] = nlohmann::ordered_json::array();
+        item[key] = kh::Json::array();
 }
 
 } // namespace
@@ -175,8 +176,8 @@ ResearchEditor* ResearchEditor::open(QWidget* host, ViewContext& context, const 
 
 namespace {
 
-QString dialogTitle(const nlohmann::ordered_json& item) {
-    const std::string& kind = model::textField(item, "type");
+QString dialogTitle(const kh::Json& item) {
+    const auto& kind = model::textField(item, "type");
     QString label = qstr(model::labelOf(model::researchKinds(), kind));
     if (kind != "dna-match") // keeps its capitals: "Edit DNA match"
         label = label.toLower();

@@ -6,7 +6,7 @@
 
 #include "app/ui/modal_dialog.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QHash>
 
@@ -29,7 +29,7 @@ class ViewContext;
 class ResearchEditor : public ModalDialog {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
 
     ResearchEditor(QWidget* host, ViewContext& context, const Json& item);
     static ResearchEditor* open(QWidget* host, ViewContext& context, const Json& item);

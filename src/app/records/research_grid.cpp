@@ -10,6 +10,7 @@
 #include "core/family/relation_labels.h"
 #include "core/model/vocabulary.h"
 #include "core/records/research_items.h"
+#include "core/util/json.h"
 
 #include <QDateTime>
 #include <QDrag>
@@ -87,7 +88,7 @@ void ResearchModel::rebuild(const Json& document) {
         card.statusLabel =
             badgeText(card.status, qstr(model::labelOf(model::researchStatuses(), utf8(card.status))));
         for (const auto& tag : listOf(item, "tags"))
-            if (tag.is_string() && !tag.get_ref<const std::string&>().empty())
+            if (tag.is_string() && !tag.get_ref<const kh::Json::string_t&>().empty())
                 card.tags << QString::fromStdString(tag.get<std::string>());
         std::vector<std::string> peopleNames, placeNames;
         for (const auto& relatedId : listOf(item, "relatedInfoIds")) {

@@ -9,7 +9,7 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <vector>
 
@@ -33,7 +33,7 @@ struct ResearchCardInfo {
 class ResearchModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     static constexpr const char* kMimeType = "application/x-kinhaven-research-item";
     enum Role { IdRole = Qt::UserRole + 1, CardRole };
 

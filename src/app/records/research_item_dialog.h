@@ -5,7 +5,7 @@
 
 #include "app/ui/modal_dialog.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 class QVBoxLayout;
 
@@ -16,7 +16,7 @@ class ViewContext;
 class ResearchItemDialog : public ModalDialog {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     ResearchItemDialog(QWidget* host, ViewContext& context, const QString& itemId);
 
     QString itemId() const { return itemId_; }

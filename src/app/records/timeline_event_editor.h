@@ -4,7 +4,7 @@
 
 #include "app/ui/modal_dialog.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -18,7 +18,7 @@ class Select;
 class TimelineEventEditor : public ModalDialog {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     // `event` is the event to edit, or null to add one.
     TimelineEventEditor(QWidget* host, const Json* event);
 

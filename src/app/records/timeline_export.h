@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <string>
 
@@ -27,7 +27,7 @@ Q_SIGNALS:
     void finished(bool written);
 
 private:
-    void rendered(bool ok, const std::string& today, const nlohmann::ordered_json& bytes);
+    void rendered(bool ok, const std::string& today, const kh::Json& bytes);
     void end(bool written);
 
     ViewContext& context_;

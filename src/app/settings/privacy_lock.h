@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/model/scheduler.h"
+#include "core/util/json.h"
 #include "core/util/secret_text.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -26,7 +27,7 @@ struct LockSettings {
     bool lockOnSleep = false;
     bool anyTrigger() const { return lockOnStart || idleDelayMs > 0 || lockOnSleep; }
 };
-LockSettings lockSettingsOf(const nlohmann::ordered_json& settings);
+LockSettings lockSettingsOf(const kh::Json& settings);
 // "5m", "10m", "30m", "1h" in milliseconds; 0 for "never" and anything unknown.
 qint64 idleDelayFor(const QString& lockTimeout);
 

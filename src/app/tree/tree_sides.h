@@ -2,6 +2,8 @@
 // its welcome card and its menus share.
 #pragma once
 
+#include "core/util/json.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <QString>
@@ -18,9 +20,9 @@ QString sideHint(const QString& side);
 QString sideTabLabel(const QString& side);
 
 // `enabledTreeSides` when it names any side, else all three.
-QStringList enabledSides(const nlohmann::ordered_json& settings);
+QStringList enabledSides(const kh::Json& settings);
 // `defaultTreeView` when enabled, else the first enabled side, else "birth".
-QString defaultSide(const nlohmann::ordered_json& settings);
+QString defaultSide(const kh::Json& settings);
 // The chosen sides in the order birth, adoptive, foster (["birth"] when none is chosen).
 QStringList orderedSides(const QStringList& chosen);
 

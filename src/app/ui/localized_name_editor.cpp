@@ -2,6 +2,7 @@
 
 #include "app/ui/form_field.h"
 #include "core/model/vocabulary.h"
+#include "core/util/json.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -14,7 +15,7 @@ namespace kh::app {
 
 namespace {
 
-QString textOf(const nlohmann::ordered_json& entry, const char* key) {
+QString textOf(const kh::Json& entry, const char* key) {
     auto it = entry.find(key);
     return it != entry.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }

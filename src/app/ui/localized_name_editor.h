@@ -2,7 +2,7 @@
 // every edit recomputes the whole `name`.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QWidget>
 
@@ -14,7 +14,7 @@ namespace kh::app {
 class LocalizedNameEditor : public QWidget {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
 
     // `patronymics`: whether the middle name may be a patronymic (everywhere but the user's
     // current name).

@@ -5,7 +5,7 @@
 
 #include "app/ui/modal_dialog.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QImage>
 
@@ -23,7 +23,7 @@ class ViewContext;
 class PhotoViewer : public ModalDialog {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     PhotoViewer(QWidget* host, ViewContext& context, const Json& document);
     PhotoViewer(QWidget* host, ViewContext& context, std::vector<Json> photos, int index);
 

@@ -5,6 +5,7 @@
 #include "core/family/relation_labels.h"
 #include "core/util/base64.h"
 #include "core/util/file_io.h"
+#include "core/util/json.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ namespace kh::draw {
 
 namespace {
 
-std::string photoPath(const nlohmann::ordered_json& record) {
+std::string photoPath(const kh::Json& record) {
     auto it = record.find("photo");
     if (it == record.end() || !it->is_object())
         return "";
@@ -36,8 +37,7 @@ std::string imageDataUrl(const std::string& path, const std::string& bytes) {
     return std::string("data:") + type + ";base64," + util::encodeBase64(bytes);
 }
 
-std::map<std::string, std::string> photoDataUrls(const nlohmann::ordered_json& profile,
-                                                 const nlohmann::ordered_json& people) {
+std::map<std::string, std::string> photoDataUrls(const kh::Json& profile, const kh::Json& people) {
     std::map<std::string, std::string> out;
     auto add = [&](const std::string& id, const std::string& path) {
         if (id.empty() || path.empty() || out.count(id))

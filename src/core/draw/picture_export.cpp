@@ -3,13 +3,14 @@
 
 #include "core/family/family_json.h"
 #include "core/family/label_text.h"
+#include "core/util/json.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace kh::draw {
 
-std::string pictureTitle(const nlohmann::ordered_json& profile, std::string_view side) {
+std::string pictureTitle(const kh::Json& profile, std::string_view side) {
     std::string name(family::trimBlanks(family::text(profile, "displayName")));
     if (name.empty())
         name = "Family";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/draw/raster_limits.h"
+#include "core/util/json.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -11,7 +12,7 @@
 namespace kh::draw {
 
 // "{display name or Family} — Birth family" (or Adoptive, Foster; "Family" for both sides).
-std::string pictureTitle(const nlohmann::ordered_json& profile, std::string_view side);
+std::string pictureTitle(const kh::Json& profile, std::string_view side);
 
 struct PdfPage {
     double width = 0, height = 0; // points

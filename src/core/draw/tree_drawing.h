@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/family/chart_design.h"
+#include "core/util/json.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -12,7 +13,7 @@
 
 namespace kh::draw {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 struct DrawingRequest {
     DrawingRequest(const Json& profile, const Json& people, const Json& links)

@@ -32,7 +32,7 @@ std::optional<NewRelative> addRelative(const Json& anchor, std::string_view kind
     if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds))
         return std::nullopt;
 
-    const std::string& anchorId = text(anchor, "id");
+    const auto& anchorId = text(anchor, "id");
     const int base =
         anchorId == kProfileId ? 0 : readRelationLabel(text(anchor, "displayRelationship")).generation;
     std::string group = text(anchor, "group");
@@ -178,7 +178,7 @@ std::string singleBirthParentWord(const Json& people) {
             }
     if (count != 1)
         return "";
-    const std::string& sex = text(*only, "sex");
+    const auto& sex = text(*only, "sex");
     return sex == "male" ? "father" : sex == "female" ? "mother" : "";
 }
 

@@ -2,6 +2,8 @@
 // relationship presets of the person editor, and the link choices with the link each stores.
 #pragma once
 
+#include "core/util/json.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>
@@ -11,7 +13,7 @@
 
 namespace kh::family {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 struct NewRelative {
     Json person; // without id and createdAt: the store gives those

@@ -53,7 +53,7 @@ SelfColours selfColours(std::string_view accent) {
 }
 
 std::string accentOf(const Json& profile) {
-    const std::string& theme = text(profile, "themeColor");
+    const auto& theme = text(profile, "themeColor");
     return theme.empty() ? std::string(kDefaultAccent) : theme;
 }
 
@@ -160,10 +160,10 @@ std::string cardInitials(const Json& person) {
 
 std::string cardSubLabel(const Json& person, bool isSelf, const std::string* kinship,
                          const LabelSettings& settings) {
-    const std::string& label = text(person, "displayRelationship");
+    const auto& label = text(person, "displayRelationship");
     if (isSelf)
         return label.empty() ? "You" : label;
-    const std::string& group = text(person, "group");
+    const auto& group = text(person, "group");
     if (kinship && !kinship->empty())
         return displayRelationLabel(*kinship, group, settings);
     if (!trimBlanks(label).empty())

@@ -1,7 +1,7 @@
 // Small readers over people, links and profile records, tolerant of missing or mistyped fields.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <cstring>
 #include <optional>
@@ -10,7 +10,7 @@
 
 namespace kh::family {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 // The value at `key`, or nullptr when the record is not an object or has no such key. The
 // readers below run millions of times over a big tree: names are told apart by length and first
@@ -26,10 +26,10 @@ inline const Json* member(const Json& record, std::string_view key) {
 }
 
 // The text at `key`, or "" when the key is absent or holds something else.
-inline const std::string& text(const Json& record, std::string_view key) {
-    static const std::string empty;
+inline const Json::string_t& text(const Json& record, std::string_view key) {
+    static const Json::string_t empty;
     const Json* value = member(record, key);
-    return value && value->is_string() ? value->get_ref<const std::string&>() : empty;
+    return value && value->is_string() ? value->get_ref<const kh::Json::string_t&>() : empty;
 }
 
 // The boolean at `key`, or nothing when absent or not a boolean.
@@ -75,7 +75,7 @@ template <class RecordAt, class Read> void readRecordsAhead(size_t count, Record
         if (i >= 2 * kStep && i - 2 * kStep < count)
             if (const auto* object = fields(recordAt(i - 2 * kStep)))
                 for (const auto& field : *object)
-                    if (const auto* value = field.second.template get_ptr<const std::string*>())
+                    if (const auto* value = field.second.template get_ptr<const kh::Json::string_t*>())
                         __builtin_prefetch(value);
         if (i >= 3 * kStep)
             read(i - 3 * kStep, recordAt(i - 3 * kStep));

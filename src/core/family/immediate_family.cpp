@@ -36,7 +36,7 @@ std::string familyWord(const std::string& word, std::string_view group) {
 } // namespace
 
 ImmediateFamily immediateFamily(const Json& person, bool isUser, const Json& people, const Json& links) {
-    const std::string& pid = text(person, "id");
+    const auto& pid = text(person, "id");
     const std::string possessive = isUser ? "Your" : bySex(text(person, "sex"), "His", "Her", "Their");
 
     std::unordered_map<std::string, const Json*> byId;
@@ -48,12 +48,12 @@ ImmediateFamily immediateFamily(const Json& person, bool isUser, const Json& peo
     std::unordered_map<std::string, const Json*> partnerLink;
     const Json& all = links.is_array() ? links : Json::array();
     for (const auto& link : all) {
-        const std::string& from = text(link, "fromPersonId");
-        const std::string& to = text(link, "toPersonId");
+        const auto& from = text(link, "fromPersonId");
+        const auto& to = text(link, "toPersonId");
         if (from != pid && to != pid)
             continue;
         const std::string& other = from == pid ? to : from;
-        const std::string& kind = text(link, "relationship");
+        const auto& kind = text(link, "relationship");
         if (kind == "partner") {
             partners.add(other);
             partnerLink[other] = &link;
@@ -68,7 +68,7 @@ ImmediateFamily immediateFamily(const Json& person, bool isUser, const Json& peo
     for (const auto& link : all) {
         if (!isParentLike(text(link, "relationship")))
             continue;
-        const std::string& to = text(link, "toPersonId");
+        const auto& to = text(link, "toPersonId");
         if (to != pid && parents.seen.count(text(link, "fromPersonId")))
             siblings.add(to);
     }
@@ -123,8 +123,8 @@ std::string partnerDetailsText(const FamilyMember& partner, const Json& person) 
         parts.push_back(std::string(marriage ? "div." : "until") + " " + partner.divorceDate);
     } else {
         static const Json nobody = Json::object();
-        const std::string& theirs = text(partner.person ? *partner.person : nobody, "deathDate");
-        const std::string& mine = text(person, "deathDate");
+        const auto& theirs = text(partner.person ? *partner.person : nobody, "deathDate");
+        const auto& mine = text(person, "deathDate");
         if (!theirs.empty() || !mine.empty())
             parts.push_back("until " + (!theirs.empty() ? theirs : mine));
     }

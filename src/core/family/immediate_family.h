@@ -1,6 +1,8 @@
 // A person's parents, partners, siblings and children with their labels, and partner details text.
 #pragma once
 
+#include "core/util/json.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>
@@ -9,7 +11,7 @@
 
 namespace kh::family {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 struct FamilyMember {
     const Json* person = nullptr; // into the people list given

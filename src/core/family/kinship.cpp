@@ -6,6 +6,7 @@
 #include "core/family/link_list.h"
 #include "core/family/tree_members.h"
 #include "core/util/id_index.h"
+#include "core/util/json.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -480,11 +481,11 @@ std::unordered_map<std::string, std::string> labelsFor(std::string_view userId,
                 continue;
             const std::string_view key = it.key();
             if (key == "id")
-                id = it->get_ref<const std::string&>();
+                id = it->get_ref<const kh::Json::string_t&>();
             else if (key == "sex")
-                sex = it->get_ref<const std::string&>();
+                sex = it->get_ref<const kh::Json::string_t&>();
             else if (key == "group")
-                group = it->get_ref<const std::string&>();
+                group = it->get_ref<const kh::Json::string_t&>();
         }
         people.push_back({id, sexCode(sex), group == "birth"});
     });

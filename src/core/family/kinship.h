@@ -2,6 +2,8 @@
 // through the nearest common ancestor, with in-law and step relations through one partner.
 #pragma once
 
+#include "core/util/json.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
@@ -13,7 +15,7 @@
 
 namespace kh::family {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 // "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st", "22nd", "101st", "111th".
 std::string ordinal(int n);

@@ -3,6 +3,7 @@
 
 #include "core/family/family_json.h"
 #include "core/family/link_kinds.h"
+#include "core/util/json.h"
 
 namespace kh::family {
 
@@ -26,17 +27,17 @@ std::vector<LinkEntry> readLinks(const Json& links) {
             const std::string_view key = it.key();
             const Json& value = it.value();
             if (key == "fromPersonId" && value.is_string())
-                e.from = value.get_ref<const std::string&>();
+                e.from = value.get_ref<const kh::Json::string_t&>();
             else if (key == "toPersonId" && value.is_string())
-                e.to = value.get_ref<const std::string&>();
+                e.to = value.get_ref<const kh::Json::string_t&>();
             else if (key == "relationship" && value.is_string())
-                kind = value.get_ref<const std::string&>();
+                kind = value.get_ref<const kh::Json::string_t&>();
             else if (key == "married" && value.is_boolean())
                 e.married = value.get<bool>();
             else if (key == "divorced" && value.is_boolean())
                 e.divorced = value.get<bool>();
             else if (key == "divorceDate" && value.is_string())
-                divorceDate = value.get_ref<const std::string&>();
+                divorceDate = value.get_ref<const kh::Json::string_t&>();
         }
         e.kind = isParentLike(kind)  ? LinkKind::ParentLike
                  : isChildLike(kind) ? LinkKind::ChildLike

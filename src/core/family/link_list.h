@@ -2,6 +2,8 @@
 // look fields up in the JSON records again and again.
 #pragma once
 
+#include "core/util/json.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>
@@ -10,7 +12,7 @@
 
 namespace kh::family {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 enum class LinkKind { ParentLike, ChildLike, Partner, Sibling, Other };
 

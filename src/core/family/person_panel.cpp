@@ -5,6 +5,7 @@
 #include "core/family/family_json.h"
 #include "core/family/label_text.h"
 #include "core/family/link_list.h"
+#include "core/util/json.h"
 
 #include <algorithm>
 #include <set>
@@ -15,8 +16,9 @@ namespace {
 
 bool lists(const Json& record, const char* key, std::string_view id) {
     const Json& ids = list(record, key);
-    return std::any_of(ids.begin(), ids.end(),
-                       [&](const Json& v) { return v.is_string() && v.get_ref<const std::string&>() == id; });
+    return std::any_of(ids.begin(), ids.end(), [&](const Json& v) {
+        return v.is_string() && v.get_ref<const kh::Json::string_t&>() == id;
+    });
 }
 
 bool isImage(const Json& document) {
@@ -41,7 +43,7 @@ bool isBirthParentPerson(const Json* person) {
 
 PanelColours panelColours(const Json& person, bool isUser, std::string_view userAccent, bool bevelled) {
     PanelColours c;
-    const std::string& sex = text(person, "sex");
+    const auto& sex = text(person, "sex");
     if (isUser)
         c.accent = selfColours(userAccent).ring;
     else if (std::string group = groupColour(text(person, "group")); !group.empty())
@@ -69,8 +71,8 @@ std::string panelBadge(const Json& person, bool isUser, const std::string* kinsh
                        const LabelSettings& settings) {
     if (isUser)
         return "You";
-    const std::string& label = text(person, "displayRelationship");
-    const std::string& group = text(person, "group");
+    const auto& label = text(person, "displayRelationship");
+    const auto& group = text(person, "group");
     std::string shown;
     if (isPlaceholderLabel(label) && kinship && !kinship->empty())
         shown = displayRelationLabel(*kinship, group, settings);
@@ -98,7 +100,7 @@ std::string halfSiblingWord(const Json& person) {
                                              "half-sister", "half-brother", "half-sibling"};
     if (std::find(std::begin(words), std::end(words), lowered) == std::end(words))
         return "";
-    const std::string& sex = text(person, "sex");
+    const auto& sex = text(person, "sex");
     return sex == "male" ? "brother" : sex == "female" ? "sister" : "sibling";
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/family/relation_labels.h"
+#include "core/util/json.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -12,7 +13,7 @@
 
 namespace kh::family {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 struct PanelColours {
     std::string accent;   // "#rrggbb"

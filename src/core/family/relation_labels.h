@@ -2,6 +2,8 @@
 // settings, group changes, and the user as a person.
 #pragma once
 
+#include "core/util/json.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
@@ -9,7 +11,7 @@
 
 namespace kh::family {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 inline constexpr std::string_view kProfileId = "profile";
 

@@ -3,6 +3,7 @@
 
 #include "core/family/family_json.h"
 #include "core/family/label_text.h"
+#include "core/util/json.h"
 
 namespace kh::family {
 
@@ -12,7 +13,7 @@ bool listsPerson(const Json& item, std::string_view personId) {
     if (text(item, "type") != "person")
         return false;
     for (const auto& id : list(item, "relatedPersonIds"))
-        if (id.is_string() && id.get_ref<const std::string&>() == personId)
+        if (id.is_string() && id.get_ref<const kh::Json::string_t&>() == personId)
             return true;
     return false;
 }

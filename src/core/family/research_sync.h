@@ -1,6 +1,8 @@
 // Keeps people and their research items in step on certainty, and starts research on a person.
 #pragma once
 
+#include "core/util/json.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>
@@ -10,7 +12,7 @@
 
 namespace kh::family {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 // A person's status for a research item's confidence; nothing for an unknown confidence.
 std::optional<std::string> statusForConfidence(std::string_view confidence);

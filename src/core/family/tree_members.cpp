@@ -4,6 +4,7 @@
 #include "core/family/family_json.h"
 #include "core/family/label_text.h"
 #include "core/family/relation_labels.h"
+#include "core/util/json.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,13 +42,13 @@ std::vector<TreeMember> treeMembers(const Json& selfPerson, const Json& people, 
                 continue;
             const std::string_view key = it.key();
             if (key == "id")
-                f.id = it->get_ref<const std::string&>();
+                f.id = it->get_ref<const kh::Json::string_t&>();
             else if (key == "displayRelationship")
-                f.label = it->get_ref<const std::string&>();
+                f.label = it->get_ref<const kh::Json::string_t&>();
             else if (key == "group")
-                f.group = it->get_ref<const std::string&>();
+                f.group = it->get_ref<const kh::Json::string_t&>();
             else if (key == "sex")
-                f.sex = it->get_ref<const std::string&>();
+                f.sex = it->get_ref<const kh::Json::string_t&>();
         }
         read.push_back(f);
     });

@@ -5,6 +5,7 @@
 #include "core/family/id_lists.h"
 #include "core/family/link_list.h"
 #include "core/util/id_index.h"
+#include "core/util/json.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -17,7 +18,7 @@
 
 namespace kh::family {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using util::IdIndex;
 using util::pairKey;
 

@@ -4,8 +4,8 @@
 
 #include "core/util/text_unicode.h"
 
+#include "core/util/json.h"
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 namespace kh::gedcom {
 
@@ -19,7 +19,7 @@ std::string firstFourDigits(const std::string& text) {
     return {};
 }
 
-std::string userNameOf(const nlohmann::ordered_json& profile) {
+std::string userNameOf(const kh::Json& profile) {
     const auto field = [&](const char* key) -> std::string {
         const auto it = profile.find(key);
         return it != profile.end() && it->is_string() ? it->get<std::string>() : std::string();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/gedcom/parsed_file.h"
+#include "core/util/json.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -28,7 +29,7 @@ std::optional<std::string> bestGuess(const std::vector<Candidate>& candidates);
 
 // The user's name as the chooser matches it: the profile's given, middle and family names joined
 // by spaces, or its display name when those are all empty.
-std::string userNameOf(const nlohmann::ordered_json& profile);
+std::string userNameOf(const kh::Json& profile);
 
 // The first run of four digits in the text ("c. 1950" gives "1950"), or empty.
 std::string firstFourDigits(const std::string& text);

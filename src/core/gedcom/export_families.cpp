@@ -107,7 +107,7 @@ void addUnwrittenParentLinks(ExportTree& tree, const std::vector<std::uint8_t>& 
         const int parent = childFirst ? to : from, child = childFirst ? from : to;
         if (parent < 0 || child < 0 || parent == child || expressed.count(orderedKey(parent, child)))
             continue;
-        const std::string& kind = text(*link.record, "relationship");
+        const auto& kind = text(*link.record, "relationship");
         leftovers.push_back({child, parent, kind == "adoptive-parent" || kind == "adoptive-child"});
     }
     std::stable_sort(leftovers.begin(), leftovers.end(),

@@ -4,7 +4,7 @@
 
 #include "core/gedcom/parsed_file.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <optional>
 #include <string>
@@ -12,7 +12,7 @@
 
 namespace kh::gedcom {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 // A complete new person record (id and createdAt are made when it is added). Kept typed: a
 // file of 100,000 individuals would spend most of its planning time building JSON objects.

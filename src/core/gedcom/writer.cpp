@@ -3,6 +3,7 @@
 
 #include "core/family/family_json.h"
 #include "core/gedcom/lines.h"
+#include "core/util/json.h"
 
 #include <array>
 
@@ -120,7 +121,7 @@ struct PersonFields {
             const std::string_view key = it.key();
             for (const auto& [name, field] : kKeys)
                 if (key == name) {
-                    this->*field = it->get_ref<const std::string&>();
+                    this->*field = it->get_ref<const kh::Json::string_t&>();
                     break;
                 }
         }

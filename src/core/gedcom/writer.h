@@ -2,7 +2,7 @@
 // chart's couples and family units, so that other programs read the structure, not the notes.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <memory>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace kh::gedcom {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 struct ExportOptions {
     std::string side = "both"; // "birth", "adoptive", "foster" or "both"

@@ -5,6 +5,7 @@
 #include "core/library/registry.h"
 #include "core/platform/platform.h"
 #include "core/util/file_io.h"
+#include "core/util/json.h"
 #include "core/util/utf8.h"
 
 namespace kh::library {
@@ -75,9 +76,9 @@ Result<std::string> resolveOrCreateLibrary(const util::DiskSteps& steps) {
     return folder;
 }
 
-nlohmann::ordered_json okStatusOf(const std::string& folder) {
+kh::Json okStatusOf(const std::string& folder) {
     const auto marker = readMarker(folder);
-    nlohmann::ordered_json status;
+    kh::Json status;
     status["state"] = "ok";
     status["path"] = util::toValidUtf8(folder);
     status["label"] = util::toValidUtf8(platform::locationLabel(folder));

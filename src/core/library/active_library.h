@@ -5,7 +5,7 @@
 #include "core/util/disk_steps.h"
 #include "core/util/result.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 #include <optional>
 #include <string>
 
@@ -38,6 +38,6 @@ Result<std::string> resolveOrCreateLibrary(const util::DiskSteps& steps = util::
 std::optional<std::string> adoptEarlierLibrary();
 
 // {"state": "ok", "path", "label", "name"} for a library folder.
-nlohmann::ordered_json okStatusOf(const std::string& folder);
+kh::Json okStatusOf(const std::string& folder);
 
 } // namespace kh::library

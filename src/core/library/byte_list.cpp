@@ -1,9 +1,10 @@
 #include "core/library/byte_list.h"
+#include "core/util/json.h"
 
 namespace kh::library {
 
-nlohmann::ordered_json byteList(std::string_view bytes) {
-    return nlohmann::ordered_json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+kh::Json byteList(std::string_view bytes) {
+    return kh::Json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 } // namespace kh::library

@@ -2,12 +2,12 @@
 // given JSON text take the same bytes as a list of numbers 0-255).
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <string_view>
 
 namespace kh::library {
 
-nlohmann::ordered_json byteList(std::string_view bytes);
+kh::Json byteList(std::string_view bytes);
 
 } // namespace kh::library

@@ -187,12 +187,8 @@ Result<CommandArgs> CommandTable::decode(const CommandSpec& spec, Json&& args) c
 
 template <class JsonRef>
 Result<CommandArgs> CommandTable::decodeArgs(const CommandSpec& spec, JsonRef& args) {
-    // A text is taken over whole when the arguments are ours to consume.
     const auto textOf = [](auto* value) -> std::string {
-        if constexpr (std::is_const_v<JsonRef>)
-            return value->template get<std::string>();
-        else
-            return std::move(value->template get_ref<std::string&>());
+        return value->template get_ref<const Json::string_t&>().str();
     };
     if (!args.is_object() && !args.is_null())
         return fail("The arguments of command " + spec.name + " must be a JSON object.");

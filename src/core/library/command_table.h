@@ -5,7 +5,7 @@
 #include "core/util/disk_steps.h"
 #include "core/util/result.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +18,7 @@
 
 namespace kh::library {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 // The gate the commands that write pass every disk step through (see util::DiskSteps).
 using SharedDiskSteps = std::shared_ptr<const util::DiskSteps>;

@@ -24,8 +24,8 @@ bool isBlank(std::string_view text) {
                        [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
-Result<std::string> readDocumentText(const std::string& folder, const char* name) {
-    auto bytes = util::readFileBytes(joinPath(folder, name));
+Result<JsonString> readDocumentText(const std::string& folder, const char* name) {
+    auto bytes = util::readFileJsonText(joinPath(folder, name));
     if (!bytes)
         return bytes;
     if (!util::isValidUtf8(*bytes))

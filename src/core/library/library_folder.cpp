@@ -5,12 +5,12 @@
 #include "core/util/file_io.h"
 #include "core/util/utf8.h"
 
+#include "core/util/json.h"
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,12 +72,12 @@ std::uint64_t secondsNow() {
 }
 
 std::string serializeMarker(const MarkerRecord& marker) {
-    nlohmann::ordered_json json;
+    kh::Json json;
     json["app"] = marker.app;
     json["version"] = marker.version;
     json["name"] = marker.name;
     json["createdAt"] = marker.createdAt;
-    return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return json.dump(2, ' ', false, kh::Json::error_handler_t::replace);
 }
 
 std::optional<MarkerRecord> readMarker(const std::string& folder) {

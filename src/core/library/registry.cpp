@@ -6,8 +6,8 @@
 #include "core/util/file_io.h"
 #include "core/util/utf8.h"
 
+#include "core/util/json.h"
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 namespace kh::library {
 
@@ -15,8 +15,8 @@ namespace {
 
 constexpr const char* kRegistryFile = "registry.json";
 
-nlohmann::ordered_json textOrNull(const std::optional<std::string>& value) {
-    return value ? nlohmann::ordered_json(util::toValidUtf8(*value)) : nlohmann::ordered_json(nullptr);
+kh::Json textOrNull(const std::optional<std::string>& value) {
+    return value ? kh::Json(util::toValidUtf8(*value)) : kh::Json(nullptr);
 }
 
 std::optional<std::string> readText(const nlohmann::json& json, const char* key) {
@@ -29,10 +29,10 @@ std::optional<std::string> readText(const nlohmann::json& json, const char* key)
 } // namespace
 
 std::string serializeRegistry(const Registry& registry) {
-    nlohmann::ordered_json json;
+    kh::Json json;
     json["activeLibrary"] = textOrNull(registry.activeLibrary);
     json["label"] = textOrNull(registry.label);
-    return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return json.dump(2, ' ', false, kh::Json::error_handler_t::replace);
 }
 
 Result<std::string> registryPath() {

@@ -6,10 +6,10 @@
 #include "core/util/atomic_file.h"
 #include "core/util/file_io.h"
 
+#include "core/util/json.h"
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kJournalFile = "unfinished.json";
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 constexpr std::pair<UnfinishedWork::Kind, const char*> kKindNames[] = {
     {UnfinishedWork::Kind::Move, "move"},

@@ -1,4 +1,5 @@
 #include "core/model/history.h"
+#include "core/util/json.h"
 
 #include <algorithm>
 #include <array>
@@ -150,11 +151,11 @@ std::size_t jsonBytes(const Json& value) {
     std::size_t bytes = sizeof(Json);
     switch (value.type()) {
     case Json::value_t::string:
-        bytes += value.get_ref<const std::string&>().capacity();
+        bytes += value.get_ref<const Json::string_t&>().capacity();
         break;
     case Json::value_t::object:
         for (auto it = value.begin(); it != value.end(); ++it)
-            bytes += sizeof(std::string) + it.key().capacity() + jsonBytes(it.value());
+            bytes += sizeof(Json::string_t) + it.key().capacity() + jsonBytes(it.value());
         break;
     case Json::value_t::array:
         for (const auto& item : value)

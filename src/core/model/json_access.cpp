@@ -2,6 +2,7 @@
 #include "core/model/white_space.h"
 
 #include "core/util/case_fold.h"
+#include "core/util/json.h"
 
 #include <algorithm>
 
@@ -9,8 +10,8 @@ namespace kh::model {
 
 namespace {
 
-const std::string& emptyText() {
-    static const std::string empty;
+const Json::string_t& emptyText() {
+    static const Json::string_t empty;
     return empty;
 }
 
@@ -62,8 +63,8 @@ bool isUndefined(const Json& value) {
     return value.is_discarded();
 }
 
-const std::string& textOf(const Json& value) {
-    return value.is_string() ? value.get_ref<const std::string&>() : emptyText();
+const Json::string_t& textOf(const Json& value) {
+    return value.is_string() ? value.get_ref<const kh::Json::string_t&>() : emptyText();
 }
 
 const Json* fieldOf(const Json& object, std::string_view key) {
@@ -77,7 +78,7 @@ bool hasKey(const Json& object, std::string_view key) {
     return fieldOf(object, key) != nullptr;
 }
 
-const std::string& textField(const Json& object, std::string_view key) {
+const Json::string_t& textField(const Json& object, std::string_view key) {
     const Json* value = fieldOf(object, key);
     return value ? textOf(*value) : emptyText();
 }

@@ -1,8 +1,8 @@
-// Thin typed reading and patching of the open library document: the document stays
-// `ordered_json` (unknown keys survive), these helpers keep callers readable.
+// Thin typed reading and patching of the open library document: the document stays a `Json`
+// value (keys in their order, unknown keys survive), these helpers keep callers readable.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace kh::model {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 // The value that stands for "undefined": a patch holding it removes the key, and the
 // serialiser leaves it out, so a cleared optional field is absent from the saved text.
@@ -18,9 +18,9 @@ Json undefinedValue();
 bool isUndefined(const Json& value);
 
 // The text of a value: the value itself when it is a string, "" otherwise.
-const std::string& textOf(const Json& value);
+const Json::string_t& textOf(const Json& value);
 // The text of `object[key]` ("" when `object` is not an object or lacks the key).
-const std::string& textField(const Json& object, std::string_view key);
+const Json::string_t& textField(const Json& object, std::string_view key);
 // The value of an optional text field, nothing when absent or not a string.
 std::optional<std::string> optionalText(const Json& object, std::string_view key);
 bool boolField(const Json& object, std::string_view key, bool fallback = false);

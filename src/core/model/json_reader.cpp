@@ -31,9 +31,9 @@ public:
 
     // Reads a text whose bytes may be dropped once read: the pages behind the reader go back to
     // the system as it goes (every value is complete before its start is passed by much).
-    Reader(std::string& text, std::size_t maxDepth)
-        : Reader(std::string_view(text), maxDepth) {
-        releaseFrom_ = text.data();
+    Reader(char* text, std::size_t size, std::size_t maxDepth)
+        : Reader(std::string_view(text, size), maxDepth) {
+        releaseFrom_ = text;
         nextRelease_ = releaseFrom_ + kReleaseStep;
     }
 
@@ -71,8 +71,12 @@ private:
         case '[':
             return array(out, depth + 1);
         case '"': {
-            out = Json::string_t();
-            return string(out.get_ref<Json::string_t&>());
+            // Read aside, then kept at its exact size (most texts fit inside the value).
+            text_.clear();
+            if (!string(text_))
+                return false;
+            out = Json::string_t(text_);
+            return true;
         }
         case 't':
             out = true;
@@ -133,7 +137,7 @@ private:
             std::size_t slot = findKey(start, index, key);
             if (slot == kNone) {
                 slot = members_.size();
-                members_.emplace_back(std::move(key), Json());
+                members_.emplace_back(Json::string_t(key), Json());
                 const std::size_t count = members_.size() - start;
                 if (count > kLinearKeys) {
                     if (index.empty())
@@ -397,7 +401,8 @@ private:
     std::size_t maxDepth_;
     char* releaseFrom_ = nullptr; // the first byte not yet given back, for a text read once
     const char* nextRelease_ = nullptr;
-    std::vector<std::pair<std::string, Json>> members_;
+    std::vector<std::pair<Json::string_t, Json>> members_;
+    std::string text_; // the text being read
     std::vector<Json> elements_;
 };
 
@@ -412,14 +417,26 @@ std::optional<Json> readJson(std::string_view text, std::size_t maxDepth) {
     return out;
 }
 
-std::optional<Json> readJsonOnce(std::string text, std::size_t maxDepth) {
-    if (!util::isValidUtf8(text))
+namespace {
+
+std::optional<Json> readOnce(char* text, std::size_t size, std::size_t maxDepth) {
+    if (!util::isValidUtf8(std::string_view(text, size)))
         return std::nullopt;
     Json out;
-    Reader reader(text, maxDepth);
+    Reader reader(text, size, maxDepth);
     if (!reader.document(out))
         return std::nullopt;
     return out;
+}
+
+} // namespace
+
+std::optional<Json> readJsonOnce(std::string text, std::size_t maxDepth) {
+    return readOnce(text.data(), text.size(), maxDepth);
+}
+
+std::optional<Json> readJsonOnce(JsonString text, std::size_t maxDepth) {
+    return readOnce(text.data(), text.size(), maxDepth);
 }
 
 } // namespace kh::model

@@ -1,4 +1,4 @@
-// A fast strict JSON reader that builds the document directly as `ordered_json`. Loading a big
+// A fast strict JSON reader that builds the document directly as a `Json` value. Loading a big
 // library spends most of its time here; the general-purpose parser is several times slower.
 #pragma once
 
@@ -21,5 +21,6 @@ std::optional<Json> readJson(std::string_view text, std::size_t maxDepth);
 // pages already read are given back to the system while reading goes on, so the text and the
 // document it becomes are not held whole at the same time.
 std::optional<Json> readJsonOnce(std::string text, std::size_t maxDepth);
+std::optional<Json> readJsonOnce(JsonString text, std::size_t maxDepth);
 
 } // namespace kh::model

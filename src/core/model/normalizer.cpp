@@ -3,6 +3,7 @@
 #include "core/model/json_reader.h"
 #include "core/model/schema.h"
 #include "core/model/serializer.h"
+#include "core/util/json.h"
 
 namespace kh::model {
 
@@ -17,7 +18,7 @@ bool isTruthy(const Json& value) {
     case Json::value_t::boolean:
         return value.get<bool>();
     case Json::value_t::string:
-        return !value.get_ref<const std::string&>().empty();
+        return !value.get_ref<const kh::Json::string_t&>().empty();
     case Json::value_t::number_integer:
         return value.get<std::int64_t>() != 0;
     case Json::value_t::number_unsigned:
@@ -68,7 +69,7 @@ Json keepSelfBirthEvent(Json timeline, const Json& profile, Stamps& stamps) {
         timeline = Json::array();
     const std::string date = trimmed(textField(profile, "birthDate"));
     std::string place = textField(profile, "birthCity");
-    const std::string& country = textField(profile, "birthCountry");
+    const auto& country = textField(profile, "birthCountry");
     if (!country.empty())
         place = place.empty() ? country : place + ", " + country;
 
@@ -109,7 +110,7 @@ Normalized normalize(Json stored, Stamps& stamps) {
     Json profile = defaultProfile();
     assignKeys(profile, storedProfile);
     if (textField(profile, "birthGivenName").empty()) {
-        const std::string& fromProfile = textField(storedProfile, "birthName");
+        const auto& fromProfile = textField(storedProfile, "birthName");
         profile["birthGivenName"] = fromProfile.empty() ? textField(storedSelf, "birthName") : fromProfile;
     }
     if (textField(profile, "birthDate").empty())
@@ -187,6 +188,10 @@ Normalized loadDocumentText(std::string_view text, Stamps& stamps) {
 }
 
 Normalized loadDocumentTextOnce(std::string text, Stamps& stamps) {
+    return loadText(text, stamps, [&] { return readJsonOnce(std::move(text), kMaxDocumentDepth); });
+}
+
+Normalized loadDocumentTextOnce(JsonString text, Stamps& stamps) {
     return loadText(text, stamps, [&] { return readJsonOnce(std::move(text), kMaxDocumentDepth); });
 }
 

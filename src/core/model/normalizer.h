@@ -27,6 +27,7 @@ Normalized loadDocumentText(std::string_view text, Stamps& stamps);
 // The same for a text read from disk for this alone: it is given up while it is read (see
 // readJsonOnce), so loading never holds the whole text beside the whole document.
 Normalized loadDocumentTextOnce(std::string text, Stamps& stamps);
+Normalized loadDocumentTextOnce(JsonString text, Stamps& stamps);
 
 // Returns the timeline with the "evt_self_birth" event created or updated from the profile's
 // birth date and place; unchanged when there is neither and no such event.

@@ -34,7 +34,7 @@ public:
             array(v, depth);
             break;
         case Json::value_t::string:
-            string(v.get_ref<const std::string&>());
+            string(v.get_ref<const Json::string_t&>());
             break;
         case Json::value_t::boolean:
             out_ += v.get<bool>() ? "true" : "false";
@@ -111,7 +111,7 @@ private:
     }
 
     // Length of the valid UTF-8 sequence at s[i] (a byte of 0x80 or more), 0 when invalid.
-    static std::size_t sequenceLength(const std::string& s, std::size_t i) {
+    static std::size_t sequenceLength(std::string_view s, std::size_t i) {
         return util::utf8SequenceLength(s, i);
     }
 
@@ -128,7 +128,7 @@ private:
     }
 
     // Most texts need no escaping: found plain a word at a time, they are copied whole.
-    void string(const std::string& s) {
+    void string(std::string_view s) {
         const char* p = s.data();
         const std::size_t n = s.size();
         if (!plainText(p, n)) {
@@ -154,7 +154,7 @@ private:
         return plainWord(w);
     }
 
-    void escaped(const std::string& s) {
+    void escaped(std::string_view s) {
         const std::size_t mark = out_.size();
         out_ += '"';
         std::size_t run = 0;

@@ -123,7 +123,7 @@ void Store::load(std::function<void(const Status&)> done) {
     auto largePages = std::make_shared<util::LargePages>();
     auto prepare = [loaded, largePages, stamps = stamps_](library::Answer& answer) mutable {
         if (answer && answer->is_string())
-            *loaded = loadDocumentTextOnce(std::move(answer->get_ref<std::string&>()), stamps);
+            *loaded = loadDocumentTextOnce(std::move(answer->get_ref<Json::string_t&>()), stamps);
         else if (answer)
             *loaded = loadDocumentText(std::string_view(), stamps);
         largePages.reset();

@@ -20,7 +20,7 @@ std::string typeWords(const Json& item) {
 }
 
 std::string titleOrUntitled(const Json& item) {
-    const std::string& title = textField(item, "title");
+    const auto& title = textField(item, "title");
     return title.empty() ? "untitled" : title;
 }
 
@@ -105,7 +105,7 @@ Json newRecord(Stamps& stamps, std::string_view prefix, Json fields, bool withCr
 }
 
 std::string addedPersonMessage(const Json& person) {
-    const std::string& label = textField(person, "displayRelationship");
+    const auto& label = textField(person, "displayRelationship");
     return "Added " + (label.empty() ? std::string("a person") : label) + " to the family tree";
 }
 

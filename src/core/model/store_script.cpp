@@ -149,7 +149,7 @@ bool matches(Arg arg, const Json& value) {
 Status checkStep(const Json& step) {
     if (!step.is_object() || !step.contains("action") || !step["action"].is_string())
         return fail("it is not an object with an \"action\" name");
-    const std::string& name = textField(step, "action");
+    const auto& name = textField(step, "action");
     auto found = actions().find(name);
     if (found == actions().end())
         return fail("there is no action named \"" + name + "\"");

@@ -4,6 +4,7 @@
 #include "core/model/json_access.h"
 #include "core/model/schema.h"
 #include "core/util/file_names.h"
+#include "core/util/json.h"
 #include "core/util/text_unicode.h"
 
 #include <algorithm>
@@ -18,8 +19,8 @@ bool isPhoto(const Json& record) {
     return record.is_object() && util::isImageExt(util::lowerCase(textField(record, "ext")));
 }
 
-const std::string& pathOfPhoto(const Json& holder) {
-    static const std::string none;
+const Json::string_t& pathOfPhoto(const Json& holder) {
+    static const Json::string_t none;
     const Json* photo = model::fieldOf(holder, "photo");
     return photo && photo->is_object() ? textField(*photo, "path") : none;
 }
@@ -30,7 +31,7 @@ template <class Fn> void forEachText(const Json& record, std::string_view key, F
         return;
     for (const Json& value : *list)
         if (value.is_string())
-            fn(value.get_ref<const std::string&>());
+            fn(value.get_ref<const kh::Json::string_t&>());
 }
 
 bool inList(const Json& record, std::string_view key, const std::string& id) {
@@ -79,13 +80,13 @@ GalleryIndex GalleryIndex::of(const Json& document) {
     const family::LabelSettings settings = family::LabelSettings::fromJson(
         document.is_object() && document.contains("settings") ? document["settings"] : Json::object());
     if (document.is_object() && document.contains("profile"))
-        if (const std::string& path = pathOfPhoto(document["profile"]); !path.empty())
+        if (const auto& path = pathOfPhoto(document["profile"]); !path.empty())
             index.profilePaths.insert(path);
     if (const Json* people = model::fieldOf(document, "people"); people && people->is_array())
         for (const Json& person : *people) {
             if (!person.is_object())
                 continue;
-            if (const std::string& path = pathOfPhoto(person); !path.empty())
+            if (const auto& path = pathOfPhoto(person); !path.empty())
                 index.profilePaths.insert(path);
             index.personNames.emplace(textField(person, "id"), shownName(person, settings));
         }
@@ -120,7 +121,7 @@ std::vector<std::size_t> galleryOrder(const Json& documents) {
 }
 
 bool isProfilePhoto(const Json& photo, const GalleryIndex& index) {
-    const std::string& path = textField(photo, "path");
+    const auto& path = textField(photo, "path");
     return !path.empty() && index.profilePaths.count(path) > 0;
 }
 
@@ -178,7 +179,7 @@ std::vector<std::pair<std::string, int>> reorderedPhotos(const Json& documents,
                                                          const std::string& draggedId,
                                                          const std::string& targetId) {
     std::vector<std::size_t> next = order;
-    auto idAt = [&](std::size_t at) -> const std::string& {
+    auto idAt = [&](std::size_t at) -> const Json::string_t& {
         return textField(documents[at], "id");
     };
     auto from = std::find_if(next.begin(), next.end(), [&](std::size_t at) { return idAt(at) == draggedId; });

@@ -3,7 +3,7 @@
 // and the new order numbers a drag-to-reorder gives.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <cstddef>
 #include <string>
@@ -14,7 +14,7 @@
 
 namespace kh::records {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 // Filter values besides album ids.
 inline constexpr const char* kGalleryAll = "all";

@@ -46,12 +46,12 @@ std::string suggestedKind(const std::string& eventKind) {
 }
 
 std::string suggestedReason(const Json& event) {
-    const std::string& kind = textField(event, "kind");
+    const auto& kind = textField(event, "kind");
     if (kind == "adoption")
         return "Where you were adopted";
     if (kind == "reunion")
         return "A reunion";
-    const std::string& title = textField(event, "title");
+    const auto& title = textField(event, "title");
     return title.empty() ? "From your timeline" : title;
 }
 
@@ -78,7 +78,7 @@ std::vector<LocationSuggestion> locationSuggestions(const Json& document) {
     const Json& p = profile && profile->is_object() ? *profile : emptyObject;
     std::string birthplace;
     for (const char* key : {"birthCity", "birthCountry"})
-        if (const std::string& part = textField(p, key); !part.empty())
+        if (const auto& part = textField(p, key); !part.empty())
             birthplace += (birthplace.empty() ? "" : ", ") + part;
     offer("profile", "birthplace", birthplace, "Where you were born");
 

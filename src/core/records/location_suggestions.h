@@ -1,7 +1,7 @@
 // Kinds of saved places, and the places the user's profile and timeline suggest adding.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <string>
 #include <string_view>
@@ -9,7 +9,7 @@
 
 namespace kh::records {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 struct PlaceKind {
     const char* value;

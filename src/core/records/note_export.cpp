@@ -94,7 +94,7 @@ std::string noteAsHtml(const Json& note, const std::vector<NotePhoto>& photos) {
     const std::string title = escapeXml(noteTitleShown(note), false);
     std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
                       "</title>\n<style>\n" + kStyle + "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
-    const std::string& body = textField(note, "body");
+    const auto& body = textField(note, "body");
     std::size_t start = 0;
     while (start <= body.size()) {
         const std::size_t end = std::min(body.find('\n', start), body.size());

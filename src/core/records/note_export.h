@@ -3,7 +3,7 @@
 // that serves as both the Word document and the web page).
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <optional>
 #include <string>
@@ -12,7 +12,7 @@
 
 namespace kh::records {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 enum class NoteFormat { Pdf, Word, Html, Markdown, Text };
 

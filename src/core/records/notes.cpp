@@ -26,7 +26,7 @@ bool inEntry(const Json& note, std::string_view entry) {
         return false;
     if (entry == kAllNotes)
         return true;
-    const std::string& folder = textField(note, "folderId");
+    const auto& folder = textField(note, "folderId");
     return entry == kUnfiledNotes ? folder.empty() : folder == entry;
 }
 

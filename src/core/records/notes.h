@@ -2,7 +2,7 @@
 // order and filters of the notes list, and the research item a note becomes.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <string>
 #include <string_view>
@@ -10,7 +10,7 @@
 
 namespace kh::records {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 // The notes list's sidebar entries other than a folder id.
 inline constexpr std::string_view kAllNotes = "__all__";

@@ -8,6 +8,7 @@
 #include "core/model/vocabulary.h"
 #include "core/records/notes_markup.h"
 #include "core/records/research_items.h"
+#include "core/util/json.h"
 #include "core/util/text_unicode.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ using Index = std::unordered_map<std::string_view, const Json*>;
 Index indexById(const Json& list) {
     Index index;
     for (const Json& record : list)
-        if (const std::string& id = textField(record, "id"); !id.empty())
+        if (const auto& id = textField(record, "id"); !id.empty())
             index.emplace(id, &record);
     return index;
 }
@@ -52,10 +53,9 @@ ExportItem exportItem(const Json& item, const Index& people, const Index& places
     out.title = titleOrUntitled(item);
     std::vector<std::string> meta{
         std::string(model::labelOf(model::researchKinds(), textField(item, "type")))};
-    if (const std::string& confidence = textField(item, "confidence");
-        confidence != "na" && !confidence.empty())
+    if (const auto& confidence = textField(item, "confidence"); confidence != "na" && !confidence.empty())
         meta.emplace_back(model::labelOf(model::confidences(), confidence));
-    if (const std::string& status = textField(item, "status"); !status.empty())
+    if (const auto& status = textField(item, "status"); !status.empty())
         meta.emplace_back(model::labelOf(model::researchStatuses(), status));
     if (std::string date = trimmed(textField(item, "date")); !date.empty())
         meta.push_back(std::move(date));
@@ -66,7 +66,7 @@ ExportItem exportItem(const Json& item, const Index& people, const Index& places
         for (const auto& [key, value] : fields->items()) {
             if (key == "firstName" || key == "middleName" || key == "lastName" || !value.is_string())
                 continue;
-            if (std::string text = trimmed(value.get_ref<const std::string&>()); !text.empty())
+            if (std::string text = trimmed(value.get_ref<const kh::Json::string_t&>()); !text.empty())
                 out.fields.emplace_back(exportFieldLabel(key), std::move(text));
         }
     for (const Json& id : listAt(item, "relatedPersonIds")) {
@@ -84,7 +84,7 @@ ExportItem exportItem(const Json& item, const Index& people, const Index& places
         const auto found = places.find(textOf(id));
         if (found == places.end())
             continue;
-        const std::string& name = textField(*found->second, "name");
+        const auto& name = textField(*found->second, "name");
         out.places.push_back(name.empty() ? std::string("Location") : name);
     }
     for (const Json& link : listAt(item, "links")) {

@@ -3,7 +3,7 @@
 // that word processors open) and the names inside the ZIP that carries it with its attachments.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <string>
 #include <string_view>
@@ -12,7 +12,7 @@
 
 namespace kh::records {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 inline constexpr std::string_view kPrivacyNote =
     "Private and personal. This record was exported from the Kinhaven app from your Research page. "

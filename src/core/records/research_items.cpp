@@ -95,7 +95,7 @@ ResearchCounters researchCounters(const Json& information) {
     if (!information.is_array())
         return counters;
     for (const auto& item : information) {
-        const std::string& status = textField(item, "status");
+        const auto& status = textField(item, "status");
         ++counters.saved;
         counters.inProgress += status == "active" || status == "researching";
         counters.awaiting += status == "waiting";
@@ -110,7 +110,7 @@ std::vector<std::pair<std::string, int>> kindCounts(const Json& information) {
     std::vector<std::string> unlisted;
     if (information.is_array())
         for (const auto& item : information) {
-            const std::string& kind = textField(item, "type");
+            const auto& kind = textField(item, "type");
             if (counts[kind]++ == 0 && !model::findChoice(model::researchKinds(), kind))
                 unlisted.push_back(kind);
         }
@@ -201,9 +201,9 @@ std::string shortDescription(std::string_view text, std::size_t max) {
 }
 
 std::string itemName(const Json& item) {
-    if (const std::string& title = textField(item, "title"); !title.empty())
+    if (const auto& title = textField(item, "title"); !title.empty())
         return title;
-    const std::string& kind = textField(item, "type");
+    const auto& kind = textField(item, "type");
     if (kind.empty())
         return "item";
     return std::string(model::labelOf(model::researchKinds(), kind));

@@ -2,7 +2,7 @@
 // filter and search over many items, and the small texts cards and dialogs derive from an item.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <string>
 #include <string_view>
@@ -11,7 +11,7 @@
 
 namespace kh::records {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 // The folder filter value for items in no folder.
 inline constexpr std::string_view kUnfiled = "__none__";

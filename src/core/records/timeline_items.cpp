@@ -59,9 +59,9 @@ std::string eventKindLabel(std::string_view kind) {
 }
 
 std::string eventWhen(const Json& event) {
-    if (const std::string& date = textField(event, "date"); !date.empty())
+    if (const auto& date = textField(event, "date"); !date.empty())
         return date;
-    if (const std::string& approx = textField(event, "approxLabel"); !approx.empty())
+    if (const auto& approx = textField(event, "approxLabel"); !approx.empty())
         return approx;
     return "Date unknown";
 }
@@ -71,11 +71,11 @@ std::vector<TimelineItem> timelineItems(const Json& document) {
     for (const Json& event : listAt(document, "timeline")) {
         if (!event.is_object())
             continue;
-        const std::string& kind = textField(event, "kind");
+        const auto& kind = textField(event, "kind");
         const EventKind* known = findKind(kind);
         TimelineItem item;
         item.id = textField(event, "id");
-        const std::string& date = textField(event, "date");
+        const auto& date = textField(event, "date");
         item.sortKey = date.empty() ? "9999" : date;
         item.when = eventWhen(event);
         item.title = textField(event, "title");
@@ -93,7 +93,7 @@ std::vector<TimelineItem> timelineItems(const Json& document) {
         TimelineItem item;
         item.id = textField(info, "id");
         item.fromResearch = true;
-        const std::string& date = textField(info, "date");
+        const auto& date = textField(info, "date");
         item.sortKey = date.empty() ? "9999" : date;
         item.when = date.empty() ? "Date unknown" : date;
         item.title = textField(info, "title");
@@ -125,7 +125,7 @@ std::vector<const Json*> eventsInPrintOrder(const Json& timeline) {
             if (!event.is_object())
                 continue;
             events.push_back(&event);
-            const std::string& date = textField(event, "date");
+            const auto& date = textField(event, "date");
             keys.push_back(date.empty() ? textField(event, "approxLabel") : date);
         }
     std::vector<const Json*> sorted;
@@ -161,9 +161,10 @@ Json selfBirthProfilePatch(const Json& profile, const std::optional<std::string>
     if (birthDate)
         patch["birthDate"] = *birthDate;
     if (place) {
-        const std::string& city = textField(profile, "birthCity");
-        const std::string& country = textField(profile, "birthCountry");
-        const std::string current = city.empty() || country.empty() ? city + country : city + ", " + country;
+        const auto& city = textField(profile, "birthCity");
+        const auto& country = textField(profile, "birthCountry");
+        const std::string current =
+            city.empty() || country.empty() ? city.str() + country.str() : city + ", " + country;
         const std::string wanted = model::trimmed(*place);
         if (wanted != current) {
             const std::size_t comma = wanted.rfind(", ");

@@ -2,7 +2,7 @@
 // "timeline-event", in one order, and the events of the printed timeline in theirs.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <optional>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace kh::records {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 struct EventKind {
     const char* value;

@@ -52,13 +52,15 @@ Status writeAll(int fd, std::string_view bytes) {
     return okStatus();
 }
 
-Result<std::string> readFileBytes(const std::string& path) {
+namespace {
+
+template <class Bytes> Result<Bytes> readWhole(const std::string& path) {
     struct stat st {};
     auto opened = openForReading(path, st);
     if (!opened)
         return opened.failure();
     Fd file{*opened};
-    std::string bytes;
+    Bytes bytes;
     // The size is a hint only: files may grow or shrink while they are read. One byte more leaves
     // room for the read that finds the end, so a file of the size expected is never moved into a
     // bigger block (for a library document that was a second copy of tens of megabytes).
@@ -79,6 +81,16 @@ Result<std::string> readFileBytes(const std::string& path) {
     }
     bytes.resize(filled);
     return bytes;
+}
+
+} // namespace
+
+Result<std::string> readFileBytes(const std::string& path) {
+    return readWhole<std::string>(path);
+}
+
+Result<JsonString> readFileJsonText(const std::string& path) {
+    return readWhole<JsonString>(path);
 }
 
 namespace {

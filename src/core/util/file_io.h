@@ -2,6 +2,7 @@
 // commands that move bytes between the user and the disk.
 #pragma once
 
+#include "core/util/json_string.h"
 #include "core/util/result.h"
 
 #include <functional>
@@ -13,6 +14,8 @@ namespace kh::util {
 
 // Reads the whole file. A folder fails with "Is a directory (os error 21)".
 Result<std::string> readFileBytes(const std::string& path);
+// The same read into the document's text type, for a text that becomes a JSON value whole.
+Result<JsonString> readFileJsonText(const std::string& path);
 
 // Runs on a written file's descriptor before it is closed (to flush it, say).
 using BeforeClose = std::function<Status(int fd)>;

@@ -6,6 +6,7 @@
 #include "app/ui/page_header.h"
 #include "app/ui/theme.h"
 #include "app/ui/view_page.h"
+#include "core/util/json.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -19,7 +20,7 @@
 using kh::app::Frame;
 using kh::test::RealWindow;
 using kh::test::ScopedHome;
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 TEST(Frame, ChoosesTheScreenFromTheLibraryState) {
     // Before start-up has an answer: the loading screen.

@@ -26,6 +26,7 @@
 #include "app/ui/modal_dialog.h"
 #include "app/ui/thumbnail_service.h"
 #include "core/platform/owner_auth.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QFileInfo>
@@ -40,7 +41,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::Frame;
 namespace fs = std::filesystem;
 

@@ -2,6 +2,7 @@
 // failure text.
 #include "app/frame/missing_library_screen.h"
 #include "app/support/test_context.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QLabel>
@@ -9,7 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::Frame;
 namespace fs = std::filesystem;
 

@@ -6,6 +6,7 @@
 #include "app/ui/date_picker.h"
 #include "app/ui/toggle_row.h"
 #include "core/platform/owner_auth.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::Frame;
 using kh::app::OnboardingScreen;
 namespace fs = std::filesystem;

@@ -2,6 +2,7 @@
 #include "app/frame/sidebar.h"
 #include "app/support/test_context.h"
 #include "app/ui/modal_dialog.h"
+#include "core/util/json.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ TEST(WindowStartup, ALibraryWithPeopleOpensTheMainWindowEvenIfNotMarkedOnboarded
     {
         // A library made by an earlier run: the default library, holding one person.
         auto table = kh::library::makeCommandTable();
-        ASSERT_TRUE(table->call("base_dir", nlohmann::ordered_json::object()).ok());
+        ASSERT_TRUE(table->call("base_dir", kh::Json::object()).ok());
         const std::string doc =
             R"({"profile":{"displayName":"","givenName":""},"people":[{"id":"per_1","givenName":"Maria"}],)"
             R"("settings":{"onboarded":false,"theme":"dark"}})";
@@ -44,7 +45,7 @@ TEST(WindowStartup, AnUnreadableLibraryFileIsKeptAndTheUserToldOnce) {
     std::string base;
     {
         auto table = kh::library::makeCommandTable();
-        auto dir = table->call("base_dir", nlohmann::ordered_json::object());
+        auto dir = table->call("base_dir", kh::Json::object());
         ASSERT_TRUE(dir.ok());
         base = dir->get<std::string>();
         kh::test::writeFile(std::filesystem::path(base) / "library.db", "{\"people\": [oops");

@@ -4,13 +4,14 @@
 #include "app/ui/painted.h"
 
 #include "app/support/test_context.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QLabel>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::Frame;
 
 namespace {

@@ -8,6 +8,7 @@
 #include "app/ui/form_field.h"
 #include "app/ui/localized_name_editor.h"
 #include "app/ui/painted.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QLineEdit>
@@ -18,7 +19,7 @@
 
 #include <filesystem>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::ProfileEditor;
 
 namespace {

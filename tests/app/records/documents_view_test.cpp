@@ -14,6 +14,7 @@
 #include "app/ui/form_field.h"
 #include "app/ui/notices.h"
 #include "app/ui/thumbnail_service.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::Collection;
 using kh::app::DocumentGrid;
 using kh::app::DocumentsView;

@@ -14,6 +14,7 @@
 #include "app/ui/notices.h"
 #include "app/ui/photo_viewer.h"
 #include "app/ui/thumbnail_service.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QCheckBox>
@@ -28,7 +29,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::Collection;
 using kh::app::GalleryView;
 

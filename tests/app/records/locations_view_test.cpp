@@ -8,6 +8,7 @@
 #include "app/ui/card.h"
 #include "app/ui/confirm_dialog.h"
 #include "app/ui/form_field.h"
+#include "core/util/json.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +18,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::LocationsView;
 
 namespace {

@@ -16,6 +16,7 @@
 #include "app/ui/confirm_dialog.h"
 #include "app/ui/form_field.h"
 #include "app/ui/notices.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QCloseEvent>
@@ -30,7 +31,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::Collection;
 using kh::app::NotesView;
 using State = kh::app::NoteEditSession::State;

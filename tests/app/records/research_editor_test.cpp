@@ -10,6 +10,7 @@
 #include "app/ui/confirm_dialog.h"
 #include "app/ui/form_field.h"
 #include "app/ui/notices.h"
+#include "core/util/json.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -25,7 +26,7 @@
 
 #include <filesystem>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::Collection;
 using kh::app::ResearchEditor;
 using kh::app::ResearchView;

@@ -8,6 +8,7 @@
 #include "app/ui/card.h"
 #include "app/ui/notices.h"
 #include "core/model/schema.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QCheckBox>
@@ -20,7 +21,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::ResearchExportDialog;
 using Format = ResearchExportDialog::Format;
 

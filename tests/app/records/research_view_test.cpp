@@ -10,6 +10,7 @@
 #include "app/ui/modal_dialog.h"
 #include "app/ui/notices.h"
 #include "core/model/schema.h"
+#include "core/util/json.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,7 +20,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::Collection;
 using kh::app::ResearchView;
 

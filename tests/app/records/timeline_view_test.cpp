@@ -10,6 +10,7 @@
 #include "app/ui/confirm_dialog.h"
 #include "app/ui/date_picker.h"
 #include "app/ui/form_field.h"
+#include "core/util/json.h"
 #include "render/timeline_pdf.h"
 #include "support/temp_dir.h"
 
@@ -24,7 +25,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::TimelineView;
 
 namespace {

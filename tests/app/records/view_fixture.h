@@ -3,6 +3,7 @@
 
 #include "app/context/store_adapter.h"
 #include "app/support/test_context.h"
+#include "core/util/json.h"
 
 #include <QTest>
 #include <QVBoxLayout>
@@ -16,7 +17,7 @@ template <class View> struct ViewFixture {
     QWidget window;
     View* view = nullptr;
 
-    explicit ViewFixture(nlohmann::ordered_json doc) {
+    explicit ViewFixture(kh::Json doc) {
         doc["settings"] = {{"onboarded", true}};
         seedLibrary(doc);
         ctx = std::make_unique<TestContext>();
@@ -30,7 +31,7 @@ template <class View> struct ViewFixture {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     app::StoreAdapter& store() { return ctx->store; }
-    const nlohmann::ordered_json& list(app::Collection collection) { return store().list(collection); }
+    const kh::Json& list(app::Collection collection) { return store().list(collection); }
     template <class T> T* dialog() { return window.findChild<T*>(); }
 };
 

@@ -8,6 +8,7 @@
 #include "app/ui/modal_dialog.h"
 #include "core/model/scheduler.h"
 #include "core/platform/owner_auth.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@
 
 #include <future>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::LockCurtain;
 using kh::app::PrivacyLock;
 

@@ -7,6 +7,7 @@
 #include "app/ui/notices.h"
 #include "app/ui/toggle_row.h"
 #include "core/library/commands.h"
+#include "core/util/json.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,8 +31,8 @@ struct SettingsFixture {
     QWidget window;
     app::SettingsView* view = nullptr;
 
-    explicit SettingsFixture(nlohmann::ordered_json doc, std::shared_ptr<const library::CommandTable> table =
-                                                             tableWithAuth(nlohmann::ordered_json(false))) {
+    explicit SettingsFixture(
+        kh::Json doc, std::shared_ptr<const library::CommandTable> table = tableWithAuth(kh::Json(false))) {
         doc["settings"]["onboarded"] = true;
         seedLibrary(doc);
         ctx = std::make_unique<TestContext>(std::move(table));
@@ -49,7 +50,7 @@ struct SettingsFixture {
 
     app::StoreAdapter& store() { return ctx->store; }
     FakeShellServices& shell() { return ctx->services; }
-    const nlohmann::ordered_json& settings() { return store().settings(); }
+    const kh::Json& settings() { return store().settings(); }
     QString libraryPath() { return app::textOf(store().libraryStatus(), "path"); }
     QString newestLog() {
         const auto& log = store().list(app::Collection::Activity);

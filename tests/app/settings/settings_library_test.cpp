@@ -3,11 +3,12 @@
 #include "settings_fixture.h"
 
 #include "app/settings/library_card.h"
+#include "core/util/json.h"
 
 #include <QLineEdit>
 #include <filesystem>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::test::SettingsFixture;
 namespace fs = std::filesystem;
 

@@ -3,8 +3,9 @@
 #include "settings_fixture.h"
 
 #include "app/ui/form_field.h"
+#include "core/util/json.h"
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::Select;
 using kh::app::ToggleRow;
 using kh::test::SettingsFixture;

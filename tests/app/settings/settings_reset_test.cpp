@@ -3,11 +3,12 @@
 
 #include "app/frame/frame.h"
 #include "app/settings/settings_card.h"
+#include "core/util/json.h"
 
 #include <QLineEdit>
 #include <filesystem>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::test::SettingsFixture;
 namespace fs = std::filesystem;
 

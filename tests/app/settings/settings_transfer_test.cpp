@@ -4,13 +4,14 @@
 
 #include "app/settings/settings_card.h"
 #include "core/library/zip_reader.h"
+#include "core/util/json.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <filesystem>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::test::SettingsFixture;
 namespace fs = std::filesystem;
 

@@ -10,6 +10,7 @@
 #include "app/support/fake_shell_services.h"
 #include "app/ui/theme.h"
 #include "core/library/commands.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QTest>
@@ -27,14 +28,14 @@ public:
 };
 
 // Writes the document of the default library (making the library) before anything starts.
-inline void seedLibrary(const nlohmann::ordered_json& doc) {
+inline void seedLibrary(const kh::Json& doc) {
     auto table = library::makeCommandTable();
-    (void)table->call("base_dir", nlohmann::ordered_json::object());
+    (void)table->call("base_dir", kh::Json::object());
     (void)table->call("save_data", {{"json", doc.dump()}});
 }
 
 // A profile with a name, onboarded: a library that opens on the main screen.
-inline nlohmann::ordered_json namedLibrary() {
+inline kh::Json namedLibrary() {
     return {{"profile", {{"displayName", "Ana Lima"}, {"givenName", "Ana"}, {"familyName", "Lima"}}},
             {"settings", {{"onboarded", true}, {"theme", "light"}}}};
 }
@@ -61,7 +62,7 @@ struct TestContext {
     }
     // Waits until every command queued so far has answered.
     void settle() {
-        (void)commands.callAndWait("library_status", nlohmann::ordered_json::object());
+        (void)commands.callAndWait("library_status", kh::Json::object());
         QCoreApplication::processEvents();
         QTest::qWait(20);
     }

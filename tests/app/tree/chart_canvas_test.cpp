@@ -4,6 +4,7 @@
 
 #include "app/tree/chart_items.h"
 
+#include "core/util/json.h"
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QScrollBar>
@@ -12,13 +13,12 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <map>
 
 using namespace kh::app;
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 namespace family = kh::family;
 
 namespace {

@@ -15,6 +15,7 @@
 #include "app/tree/tree_welcome.h"
 #include "app/ui/notices.h"
 #include "app/ui/toggle_row.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QGraphicsItem>
@@ -30,7 +31,7 @@
 
 #include <filesystem>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::FamilyView;
 using kh::test::RealWindow;
 using kh::test::ScopedHome;

@@ -8,6 +8,7 @@
 #include "app/tree/gedcom_import.h"
 #include "app/tree/gedcom_progress.h"
 #include "app/ui/notices.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QCheckBox>
@@ -21,7 +22,7 @@
 
 #include <filesystem>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::CandidateListModel;
 using kh::app::GedcomChooser;
 using kh::app::GedcomImport;

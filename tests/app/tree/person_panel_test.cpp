@@ -15,6 +15,7 @@
 #include "app/ui/form_field.h"
 #include "app/ui/notices.h"
 #include "app/ui/photo_viewer.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QImage>
@@ -28,7 +29,7 @@
 
 #include <filesystem>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::FamilyView;
 using kh::app::LinkDialog;
 using kh::app::PersonController;

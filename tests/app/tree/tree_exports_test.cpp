@@ -8,6 +8,7 @@
 #include "app/ui/card.h"
 #include "app/ui/form_field.h"
 #include "app/ui/notices.h"
+#include "core/util/json.h"
 #include "support/temp_dir.h"
 
 #include <QCheckBox>
@@ -20,7 +21,7 @@
 
 #include <filesystem>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using kh::app::FamilyView;
 using kh::app::PictureExportDialog;
 using kh::app::WallPrintWizard;

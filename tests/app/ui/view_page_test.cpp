@@ -1,13 +1,14 @@
 // The one way a view listens to the store: only to what it shows, and not at all while hidden.
 #include "app/support/test_context.h"
 #include "app/ui/view_page.h"
+#include "core/util/json.h"
 
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
 using namespace kh::app;
 namespace model = kh::model;
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "app/ui/notices.h"
 #include "app/ui/theme.h"
 #include "app/ui/toggle_row.h"
+#include "core/util/json.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,7 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace kh::app;
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 namespace {
 

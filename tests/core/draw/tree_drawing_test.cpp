@@ -6,13 +6,13 @@
 
 #include <QXmlStreamReader>
 
+#include "core/util/json.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <regex>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using namespace kh::draw;
 
 namespace {

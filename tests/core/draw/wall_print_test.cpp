@@ -2,13 +2,13 @@
 // go, the sharpness rating, the stored options and the PDF's one-family-per-text rewrite.
 #include "core/draw/wall_print.h"
 
+#include "core/util/json.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <regex>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using namespace kh::draw;
 
 namespace {

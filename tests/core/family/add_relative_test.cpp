@@ -2,11 +2,11 @@
 #include "core/family/add_relative.h"
 #include "core/family/relation_labels.h"
 
+#include "core/util/json.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 using namespace kh::family;
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 TEST(AddRelative, EachKindFromTheUserAndFromRelatives) {
     const Json self = selfPerson({{"givenName", "Sam"}, {"familyName", "Reed"}});

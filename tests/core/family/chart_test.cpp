@@ -5,15 +5,15 @@
 
 #include "../../../bench/family_generator.h"
 
+#include "core/util/json.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <map>
 #include <sstream>
 
 using namespace kh::family;
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 namespace {
 

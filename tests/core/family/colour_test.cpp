@@ -2,8 +2,8 @@
 #include "core/family/chart_design.h"
 #include "core/family/colour.h"
 
+#include "core/util/json.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 using namespace kh::family;
 
@@ -52,11 +52,11 @@ TEST(Colour, CardColoursByDesignSexAndSelf) {
     EXPECT_EQ(retroSelf.nameColour, "#1f2937");
     EXPECT_EQ(chartDesign("no-such-design").id, "classic");
     EXPECT_EQ(cardFont(chartDesign("heritage")), "Georgia, 'Iowan Old Style', 'Times New Roman', serif");
-    EXPECT_EQ(accentOf(nlohmann::ordered_json::object()), "#C8A248");
+    EXPECT_EQ(accentOf(kh::Json::object()), "#C8A248");
 }
 
 TEST(CardTexts, InitialsSubLabelAndDates) {
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     EXPECT_EQ(cardInitials(Json{{"givenName", "ann"}, {"familyName", "ode"}}), "AO");
     EXPECT_EQ(cardInitials(Json{{"givenName", "Ann"}}), "AN");
     EXPECT_EQ(cardInitials(Json{{"givenName", "Ёлка"}}), "Ёл");

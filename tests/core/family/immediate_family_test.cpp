@@ -3,11 +3,11 @@
 #include "core/family/relation_labels.h"
 #include "core/family/research_sync.h"
 
+#include "core/util/json.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 using namespace kh::family;
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 namespace {
 

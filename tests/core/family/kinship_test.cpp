@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/util/json.h"
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <random>
 
 using namespace kh::family;
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 namespace {
 

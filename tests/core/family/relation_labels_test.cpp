@@ -1,8 +1,8 @@
 // Relation labels: generation and role, placeholders, display under label settings, group changes.
 #include "core/family/relation_labels.h"
 
+#include "core/util/json.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 using namespace kh::family;
 
@@ -135,7 +135,7 @@ TEST(RelationLabels, HalfAndFullBirthSiblings) {
 }
 
 TEST(RelationLabels, SelfPersonFromTheProfile) {
-    nlohmann::ordered_json profile = {
+    kh::Json profile = {
         {"displayName", "Kim"},
         {"familyName", "Park"},
         {"birthGivenName", " Mi "},
@@ -153,8 +153,8 @@ TEST(RelationLabels, SelfPersonFromTheProfile) {
     EXPECT_EQ(self["displayRelationship"], "You");
     EXPECT_EQ(self["group"], "unknown");
     EXPECT_EQ(self["status"], "confirmed");
-    EXPECT_EQ(selfPerson(nlohmann::ordered_json::object())["givenName"], "You");
-    EXPECT_EQ(selfPerson(nlohmann::ordered_json::object())["sex"], "unknown");
+    EXPECT_EQ(selfPerson(kh::Json::object())["givenName"], "You");
+    EXPECT_EQ(selfPerson(kh::Json::object())["sex"], "unknown");
 }
 
 TEST(RelationLabels, FamilySideOfGroup) {

@@ -1,8 +1,8 @@
 #include "core/gedcom/candidates.h"
 #include "core/gedcom/parser.h"
 
+#include "core/util/json.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 using namespace kh::gedcom;
 
@@ -39,7 +39,7 @@ TEST(GedcomCandidates, NoNameNoScoreAndEmptyFile) {
 }
 
 TEST(GedcomCandidates, UserNameAndBirthYear) {
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     EXPECT_EQ(
         userNameOf(Json{
             {"givenName", "Anna"}, {"middleName", ""}, {"familyName", "Berg"}, {"displayName", "Annie"}}),

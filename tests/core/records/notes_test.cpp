@@ -2,10 +2,11 @@
 // and the text exports (plain text, Markdown, the HTML page).
 #include "core/records/note_export.h"
 #include "core/records/notes.h"
+#include "core/util/json.h"
 
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 using namespace kh::records;
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/draw/tree_drawing.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,7 +22,7 @@ class StoreAdapter;
 
 namespace exports {
 
-using Json = nlohmann::ordered_json;
+using Json = kh::Json;
 
 // The profile, people, links and chart design of the library, copied so the store may change
 // while a drawing is made.

@@ -6,6 +6,7 @@
 #include "app/ui/theme.h"
 #include "core/family/add_relative.h"
 #include "core/family/chart_design.h"
+#include "core/util/json.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,7 +96,7 @@ public:
     }
 };
 
-QWidget* pill(const nlohmann::ordered_json& person) {
+QWidget* pill(const kh::Json& person) {
     auto* box = new QFrame;
     box->setProperty("card", true);
     auto* layout = new QHBoxLayout(box);
@@ -110,7 +111,7 @@ QWidget* pill(const nlohmann::ordered_json& person) {
 
 } // namespace
 
-QString linkName(const nlohmann::ordered_json& person) {
+QString linkName(const kh::Json& person) {
     const std::string name = family::fullName(person);
     return name.empty() ? LinkDialog::tr("this person") : qs(name);
 }

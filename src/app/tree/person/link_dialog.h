@@ -4,7 +4,7 @@
 
 #include "app/ui/modal_dialog.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QListWidget>
 #include <functional>
@@ -19,12 +19,12 @@ namespace kh::app {
 class Select;
 
 // A person's name as the linking dialogs show it: the full name, or "this person".
-QString linkName(const nlohmann::ordered_json& person);
+QString linkName(const kh::Json& person);
 
 class LinkDialog : public ModalDialog {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     static constexpr int kMaxListed = 200;
 
     // `people`: the self person first, then everyone. `married`: the spouse (true) or partner
@@ -63,7 +63,7 @@ private:
 class DropLinkDialog : public ModalDialog {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     DropLinkDialog(QWidget* host, const Json& dragged, const Json& target,
                    std::function<void(const Json&)> done);
 

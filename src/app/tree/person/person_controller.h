@@ -2,7 +2,7 @@
 // them from the view's entry points and carries out what they ask through the store.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,7 +18,7 @@ class PersonPanel;
 class PersonController : public QObject {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     explicit PersonController(FamilyView& view);
 
     PersonPanel* panel() const { return panel_; }

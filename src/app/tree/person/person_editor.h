@@ -5,7 +5,7 @@
 
 #include "app/ui/modal_dialog.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <functional>
 
@@ -26,7 +26,7 @@ class ViewContext;
 class PersonEditor : public ModalDialog {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     enum class Mode { Add, Edit };
 
     // `birthParentWord`: "father" or "mother" for the user's single birth parent, else "".

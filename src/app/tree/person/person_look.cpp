@@ -3,6 +3,7 @@
 #include "app/context/json_read.h"
 #include "app/ui/theme.h"
 #include "core/family/chart_design.h"
+#include "core/util/json.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -14,7 +15,7 @@ QColor sexRingColour(const QString& sex) {
     return QColor(QString::fromStdString(family::sexColours(utf8(sex)).ring));
 }
 
-std::string personInitial(const nlohmann::ordered_json& person) {
+std::string personInitial(const kh::Json& person) {
     const QString given = textOf(person, "givenName").trimmed();
     return given.isEmpty() ? std::string("?") : utf8(given.left(1).toUpper());
 }

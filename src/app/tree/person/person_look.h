@@ -2,6 +2,8 @@
 // tokens, and the labels and buttons the panel is made of.
 #pragma once
 
+#include "core/util/json.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <QColor>
@@ -19,7 +21,7 @@ struct ThemeTokens;
 // The sex ring colour of the chart's cards.
 QColor sexRingColour(const QString& sex);
 // The first letter of the given name, upper case, or "?".
-std::string personInitial(const nlohmann::ordered_json& person);
+std::string personInitial(const kh::Json& person);
 
 // The palette in use now.
 const ThemeTokens& currentTokens();

@@ -6,7 +6,7 @@
 
 #include "core/family/relation_labels.h"
 
-#include <nlohmann/json.hpp>
+#include "core/util/json.h"
 
 #include <QFrame>
 #include <QHash>
@@ -38,7 +38,7 @@ struct PanelInput {
 class PersonPanel : public QFrame {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = kh::Json;
     static constexpr int kWidth = 348;
 
     PersonPanel(ViewContext& context, QWidget* parent);
@@ -79,7 +79,7 @@ Q_SIGNALS:
     void personChosen(const QString& personId);
     void galleryPhotoRequested(const QString& personId);
     void documentRequested(const QString& personId);
-    void photoEdited(const QString& documentId, const nlohmann::ordered_json& patch);
+    void photoEdited(const QString& documentId, const kh::Json& patch);
     void photoRemoved(const QString& documentId);
     void photoEnlarged(const QString& documentId);
     void galleryRequested(const QString& personId);
