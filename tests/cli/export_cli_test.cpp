@@ -109,8 +109,9 @@ TEST(CliExport, NoteInEachFormat) {
     EXPECT_NE(html.find("<h1>&lt;script&gt;alert(1)&lt;/script&gt; Letters</h1>"), std::string::npos);
     EXPECT_TRUE(kh::test::readFile(path("pdf")).starts_with("%PDF-"));
     const auto text = runProcess("/usr/bin/pdftotext", {path("pdf"), "-"});
-    if (text.status == 0)
+    if (text.status == 0) {
         EXPECT_NE(text.out.find("Дорогая мама,"), std::string::npos) << text.out;
+    }
 
     // An unknown note fails; a file name that names no format is a bad argument.
     r = cli({"export", "note", "note_nope", "-o", path("txt")});
@@ -165,7 +166,8 @@ TEST(CliExport, ResearchAsPdfWordAndZip) {
 
     ASSERT_EQ(cli({"export", "research", "-o", path("r.zip")}).status, 0);
     const auto listing = runProcess("/usr/bin/unzip", {"-Z1", path("r.zip")});
-    if (listing.status == 0)
+    if (listing.status == 0) {
         EXPECT_EQ(listing.out,
                   "Research Document Export.doc\nattachments/01-scan_1.pdf\nattachments/02-scan_1.pdf\n");
+    }
 }

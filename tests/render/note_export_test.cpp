@@ -76,8 +76,9 @@ TEST(NotePdf, TitleBodyPageBreaksAndPhotos) {
     int page = 0;
     for (const auto& text : placed) {
         EXPECT_LE(text.y, PdfDocument::kPageHeight - 56 + 0.01) << text.text.toStdString();
-        if (text.page != page)
+        if (text.page != page) {
             EXPECT_DOUBLE_EQ(text.y, 56); // a new page starts at the top margin
+        }
         page = text.page;
     }
     EXPECT_EQ(placed.back().text, QStringLiteral("Line 89"));

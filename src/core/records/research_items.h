@@ -48,7 +48,7 @@ struct ResearchFilter {
     std::string confidence{kAll};
     std::string tag{kAll};
     std::string folder{kAll}; // a folder name, kAll or kUnfiled
-    std::string search;       // as typed
+    std::string search{};     // as typed
 };
 
 // The items prepared for filtering: the text searched is lower-cased once per item, so each

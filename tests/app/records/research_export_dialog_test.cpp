@@ -151,10 +151,11 @@ TEST(ResearchExportDialog, SavesPdfAndZipAndShowsFailures) {
     EXPECT_EQ(dialog->savedLabel()->text(), "Saved your ZIP (document + attachments) to " + zip);
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip});
-    if (unzip.waitForFinished(30000) && unzip.exitCode() == 0)
+    if (unzip.waitForFinished(30000) && unzip.exitCode() == 0) {
         EXPECT_EQ(unzip.readAllStandardOutput().toStdString(),
                   "Research Document Export.doc\nattachments/01-letter.pdf\nattachments/02-card.png\n"
                   "attachments/03-ward.jpg\n");
+    }
 
     // A place that cannot be written: the command's message, the dialog still open.
     f.ctx->services.saveAnswers.enqueue(QString::fromStdString((out.path() / "gone" / "r.pdf").string()));

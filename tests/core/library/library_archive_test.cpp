@@ -88,8 +88,9 @@ TEST_F(LibraryArchive, ExportWritesTheLayoutWithFixedSettings) {
         const bool folder = line.back() == '/';
         EXPECT_TRUE(line.starts_with(folder ? "drwxr-xr-x" : "-rw-r--r--")) << line;
         EXPECT_NE(line.find("19800101.000000"), std::string::npos) << line;
-        if (!folder)
+        if (!folder) {
             EXPECT_NE(line.find(" defN "), std::string::npos) << line;
+        }
     }
     EXPECT_EQ(entries, static_cast<int>(expected.size())) << info.out;
 }

@@ -44,8 +44,9 @@ TEST(PackedText, TextsComeBackWholeHoweverTheyWereHandedIn) {
             at += n;
         }
         const auto packed = packer.finish();
-        if (text.size() > 1'000'000)
+        if (text.size() > 1'000'000) {
             EXPECT_GT(packed.size(), 1u); // several blocks
+        }
         const auto back = unpacked(packed);
         ASSERT_TRUE(back) << back.error();
         EXPECT_EQ(back->size(), text.size());
